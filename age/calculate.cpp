@@ -4,6 +4,8 @@
 
 #include "age/age_breakdown.h"
 #include "age/enrolment_advice.h"
+#include "calendars/hijri.h"
+#include "calendars/rumi.h"
 
 namespace yas {
 namespace {
@@ -49,7 +51,8 @@ void Button1Click(CalculateControls& window, const DateServices& dates) {
     return;
   }
 
-  // The calendar displays have their turn here.
+  if (window.HicriBtnChecked()) ShowHicriDate(window.Label5(), window, birth);
+  if (window.RumiBtnChecked()) ShowRumiDate(window.Label5(), window, birth);
 
   const AgeBreakdown age = ComputeAgeBreakdown(birth, *reference);
   window.SetLabel1Caption(std::to_string(age.years) + " Yıl " + std::to_string(age.months) +

@@ -20,6 +20,7 @@ class FakeWindow final : public CalculateControls, public CaptionLabel {
   bool rumi = false;
   std::string label1 = "old 1", label2 = "old 2", label4 = "old 4", label5 = "title";
   std::vector<std::string> messages;
+  std::vector<std::string> log;  // boxes and caption writes, in order
   bool pickerFocused = false;
 
   DateValue DateTimePicker1Date() const override { return picker; }
@@ -28,12 +29,21 @@ class FakeWindow final : public CalculateControls, public CaptionLabel {
   void SetCheckBox1Checked(bool checked) override { checkBox = checked; }
   bool HicriBtnChecked() const override { return hicri; }
   bool RumiBtnChecked() const override { return rumi; }
-  void SetLabel1Caption(const std::string& text) override { label1 = text; }
-  void SetLabel2Caption(const std::string& text) override { label2 = text; }
-  void SetLabel4Caption(const std::string& text) override { label4 = text; }
+  void SetLabel1Caption(const std::string& text) override { Write(label1, "Label1", text); }
+  void SetLabel2Caption(const std::string& text) override { Write(label2, "Label2", text); }
+  void SetLabel4Caption(const std::string& text) override { Write(label4, "Label4", text); }
   CaptionLabel& Label5() override { return *this; }
-  void SetCaption(const std::string& text) override { label5 = text; }
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void SetCaption(const std::string& text) override { Write(label5, "Label5", text); }
+  void ShowMessage(const std::string& text) override {
+    messages.push_back(text);
+    log.push_back("box: " + text);
+  }
+
+ private:
+  void Write(std::string& label, const char* name, const std::string& text) {
+    label = text;
+    log.push_back(std::string(name) + ": " + text);
+  }
 };
 
 DateSettings ShortFormat(const char* format) {
@@ -190,6 +200,57 @@ TEST(Button1Click, ClearsOldAdviceBeforeRefusing) {
   EXPECT_EQ(window.label1, "6 Yıl 2 Ay 26  Gün Yaşadınız");
   EXPECT_EQ(window.messages, std::vector<std::string>{kFuture});
 }
+
+struct CalendarRow {
+  const char* name;
+  year_month_day birth;
+  bool hicri, rumi;
+  std::vector<std::string> calendarLog;  // what the calendar step adds
+  friend void PrintTo(const CalendarRow& row, std::ostream* os) { *os << row.name; }
+};
+
+// Rows: worked examples of the two displays (a holiday birth, the first day of a Rumi
+// year); both buttons at once, which the window does not allow but the command takes
+// in order; and a future birth, refused before the calendar step.
+const CalendarRow kCalendarRows[] = {
+    {"HicriOnAHoliday", 2023y / June / 29, true, false,
+     {"box: Kurban Bayramı Tatili !!!", "box: 10 Zi\"l-Hicce 1444",
+      "Label5: Hicri Doğum Tarihiniz  : 10 Zi\"l-Hicce 1444"}},
+    {"Rumi", 1990y / March / 14, false, true,
+     {"box: 1 Mart 1406", "Label5: Rumi Doğum Tarihiniz  : 1 Mart 1406"}},
+    {"HicriThenRumi", 2000y / January / 1, true, true,
+     {"box: 24 Ramazan 1420", "Label5: Hicri Doğum Tarihiniz  : 24 Ramazan 1420",
+      "box: 19 KanunuEvvel 1415", "Label5: Rumi Doğum Tarihiniz  : 19 KanunuEvvel 1415"}},
+    {"FutureBirth", 2024y / June / 11, true, true, {}},
+};
+
+class CalendarStep : public testing::TestWithParam<CalendarRow> {};
+
+// The calendar's boxes and caption come after the advice label is cleared and before
+// any age label is written, and the age labels read as they do without a calendar.
+TEST_P(CalendarStep, RunsBeforeTheAgeAndLeavesItAlone) {
+  const CalendarRow& row = GetParam();
+  FixedClock clock{2024y / June / 10};
+  const DateServices dates{clock, ShortFormat("d.MM.yyyy")};
+  FakeWindow plain, chosen;
+  plain.picker = chosen.picker = FromYmd(row.birth);
+  chosen.hicri = row.hicri;
+  chosen.rumi = row.rumi;
+
+  Button1Click(plain, dates);
+  Button1Click(chosen, dates);
+
+  ASSERT_FALSE(plain.log.empty());
+  ASSERT_EQ(plain.log.front(), "Label2: ");
+  std::vector<std::string> expected{plain.log.front()};
+  expected.insert(expected.end(), row.calendarLog.begin(), row.calendarLog.end());
+  expected.insert(expected.end(), plain.log.begin() + 1, plain.log.end());
+  EXPECT_EQ(chosen.log, expected);
+  EXPECT_EQ(plain.label5, "title");
+}
+
+INSTANTIATE_TEST_SUITE_P(Button1Click, CalendarStep, testing::ValuesIn(kCalendarRows),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace yas

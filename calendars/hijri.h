@@ -1,0 +1,129 @@
+// The Hijri (Islamic lunar) date of a day by a fixed arithmetic rule, the two
+// religious holidays, and the display that announces a birth date in it.
+//
+// Variant: the tabular (arithmetic) Islamic calendar with the civil epoch, as ICU's
+// "islamic-civil". It is a table, not the calendar in religious use: there a month
+// begins with the sighting of the new crescent (or by an official computation such
+// as Umm al-Qura), which may fall a day or two either side of this one; so may the
+// holidays announced here.
+//
+// Epoch: 1 Muharrem 1 = Friday 16 July 622 Julian = 19 July 622 Gregorian, Julian Day
+// Number 1948440. (The "astronomical" epoch of other tables is one day earlier,
+// Thursday 15 July 622.)
+//
+// Months: the odd months have 30 days and the even months 29, except Zi"l-Hicce (12),
+// which has 30 in leap years. A year has 354 days, or 355 in a leap year; a 30-year
+// cycle has 10631 days and 11 leap years: years 2, 5, 7, 10, 13, 16, 18, 21, 24, 26
+// and 29 of the cycle (the years y with y mod 30 among them).
+//
+// Range: every day from 1 January 1601 to 31 December 9999 Gregorian, the dates the
+// program handles (Hijri 1009 to 9666). Over it the month is 1-12, the day 1-30, and
+// every IntPart of the conversion equals the exact quotient truncated toward zero.
+// Known limits: the rule is kept as the program has always computed it, in double
+// arithmetic with a tolerance of 1e-7 on every integer part; before the epoch the year
+// is zero or negative and wraps in its 16 bits. There is no conversion back: the
+// program never needs one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+#include "calendars/display.h"
+#include "dates/date_value.h"
+
+namespace yas {
+
+// The integer part of x, taken with a tolerance of 1e-7 so that a quotient that
+// comes out a hair below a whole number still counts as that number: the ceiling of
+// x - 1e-7 for x below -1e-7, else the floor of x + 1e-7. x must lie well within
+// the 32-bit range.
+constexpr std::int32_t IntPart(double x) noexcept {
+  constexpr double kTolerance = 0.0000001;
+  // Conversion to an integer truncates toward zero: the ceiling of a negative
+  // value and the floor of one that is not. x + 1e-7 is not negative for
+  // x >= -1e-7, since the sum is rounded from an exact value that is not.
+  return static_cast<std::int32_t>(x < -kTolerance ? x - kTolerance : x + kTolerance);
+}
+
+struct HijriDate {
+  std::uint16_t day;    // 1-30
+  std::uint16_t month;  // 1-12
+  std::uint16_t year;
+  friend bool operator==(const HijriDate&, const HijriDate&) = default;
+};
+
+namespace hijri_detail {
+
+// The conversion of a Gregorian year, month and day, step by step as the program has
+// always done it: real arithmetic, products and sums from left to right as written,
+// and every IntPart(n / q) given to quotient(n, q). The numerators and denominators
+// are whole numbers held exactly as doubles, so a test can pass a quotient that
+// also checks each one against exact integer division.
+template <typename Quotient>
+constexpr HijriDate FromGregorian(double Y, double M, double D, Quotient quotient) {
+  // Y comes from 16 bits, so no argument of IntPart approaches the 32-bit limit.
+  static_assert((0.0 + 65535 + 4800) * 1461 / 4 < std::numeric_limits<std::int32_t>::max());
+
+  const double a = quotient(M - 14, 12);  // -1 in January and February, else 0
+  // The Julian Day Number of the Gregorian date: [2305814, 5373484] over 1601-9999.
+  const double JD = quotient((a + Y + 4800) * 1461, 4) + quotient((M - 2 - 12 * a) * 367, 12) -
+                    quotient(quotient(a + Y + 4900, 100) * 3, 4) + D - 32075;
+  // Days since the epoch, from 1, counted from one 30-year cycle (10631 days) before it.
+  double L = JD - 1948440 + 10632;
+  const double N = quotient(L - 1, 10631);  // whole cycles before the day: [34, 323]
+  L = L - 10631 * N + 354;                  // 354 + the day of the cycle: [355, 10985]
+  // The year of the cycle, [1, 30]: by a mean year of 17719 / 50 days in the first
+  // half of the cycle and of 15238 / 43 days in the second; each factor on the left
+  // of a product is 0 or 1 and picks the half.
+  const double J = quotient(10985 - L, 5316) * quotient(50 * L, 17719) +
+                   quotient(L, 5670) * quotient(43 * L, 15238);
+  // 29 + the day of the year: [30, 384].
+  L = L - quotient(30 - J, 15) * quotient(17719 * J, 50) -
+      quotient(J, 16) * quotient(15238 * J, 43) + 29;
+  // Months by a mean month of 709 / 24 days, which gives 30 and 29 in turn.
+  const double m = quotient(24 * L, 709);      // [1, 12]
+  const double d = L - quotient(709 * m, 24);  // [1, 30]
+  const double y = 30 * N + J - 30;            // [1009, 9666]
+  return {static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(m),
+          static_cast<std::uint16_t>(y)};
+}
+
+}  // namespace hijri_detail
+
+// The Hijri date of a day: its Gregorian year, month and day as DecodeGregorian
+// gives them (16 bits each), converted by the steps above.
+constexpr HijriDate ToHijri(std::chrono::sys_days day) noexcept {
+  const std::chrono::year_month_day ymd{day};
+  const auto Y = static_cast<std::uint16_t>(static_cast<int>(ymd.year()));
+  const auto M = static_cast<unsigned>(ymd.month());
+  const auto D = static_cast<unsigned>(ymd.day());
+  return hijri_detail::FromGregorian(Y, M, D, [](double n, double q) {
+    return static_cast<double>(IntPart(n / q));
+  });
+}
+
+// Only the whole-day part of the value counts.
+inline HijriDate ToHijri(DateValue date) { return ToHijri(ToSysDays(date)); }
+
+// The Turkish name of month 1-12 (UTF-8), or the empty text for any other number.
+std::string_view HijriMonthName(unsigned month) noexcept;
+
+namespace messages {
+inline constexpr std::string_view kRamazanBayrami = "Ramazan Bayramı Tatili !!!";
+inline constexpr std::string_view kKurbanBayrami = "Kurban Bayramı Tatili !!!";
+inline constexpr std::string_view kHicriCaption = "Hicri Doğum Tarihiniz  : ";
+}  // namespace messages
+
+// The notice for a day of one of the holidays: Sevval 1-3 (Ramazan Bayramı) and
+// Zi"l-Hicce 10-14 (Kurban Bayramı); none on any other day.
+std::optional<std::string_view> HijriHolidayNotice(HijriDate date) noexcept;
+
+// Announces the Hijri date of a (birth) date: the holiday notice when there is one,
+// then "day name year" in a message, then the same after "Hicri Doğum Tarihiniz  : "
+// as the label's caption.
+void ShowHicriDate(CaptionLabel& label, MessageSink& messages, DateValue date);
+
+}  // namespace yas

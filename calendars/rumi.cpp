@@ -1,0 +1,32 @@
+#include "calendars/rumi.h"
+
+#include <array>
+#include <string>
+
+namespace yas {
+namespace {
+
+// By Julian month, January first.
+constexpr std::array<std::string_view, 12> kMonthNames{
+    "KanunuSani", "Şubat",  "Mart",  "Nisan",        "Mayıs",       "Haziran",
+    "Temmuz",     "Ağustos", "Eylül", "TeşriniEvvel", "TeşriniSani", "KanunuEvvel"};
+
+}  // namespace
+
+std::string_view RumiMonthName(unsigned julianMonth) noexcept {
+  return julianMonth >= 1 && julianMonth <= kMonthNames.size() ? kMonthNames[julianMonth - 1]
+                                                               : std::string_view{};
+}
+
+void ShowRumiDate(CaptionLabel& label, MessageSink& messages, DateValue date) {
+  const RumiDate rumi = ToRumi(date);
+  std::string text = std::to_string(rumi.day);
+  text += ' ';
+  text += RumiMonthName(rumi.month);
+  text += ' ';
+  text += std::to_string(rumi.year);
+  messages.ShowMessage(text);
+  label.SetCaption(std::string(messages::kRumiCaption) + text);
+}
+
+}  // namespace yas
