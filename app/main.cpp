@@ -1,0 +1,16 @@
+// The program entry: the application, the window F1 and the message loop.
+#include <QLocale>
+
+#include "ui/Unit1.h"
+#include "ui/application.h"
+#include "ui/qt_dates.h"
+
+int main(int argc, char* argv[]) {
+  yas::Application app(argc, argv);
+  yas::InstallQtTranslations(app);
+  const yas::QtClock clock;
+  yas::TF1 window(clock, yas::DateSettingsFrom(QLocale::system()));
+  yas::F1 = &window;
+  window.show();
+  return app.exec();
+}

@@ -1,0 +1,205 @@
+#include "ui/controls.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "ui/application.h"
+
+namespace yas {
+namespace {
+
+// The 3-D colours of the classic look.
+constexpr QRgb kHighlight = qRgb(255, 255, 255);
+constexpr QRgb kLight = qRgb(192, 192, 192);
+constexpr QRgb kShadow = qRgb(128, 128, 128);
+constexpr QRgb kDarkShadow = qRgb(64, 64, 64);
+
+// A one-pixel ring just inside `rect`: `topLeft` along the top and left, `bottomRight`
+// along the bottom and right.
+void DrawRing(QPainter& painter, const QRect& rect, QColor topLeft, QColor bottomRight) {
+  painter.setPen(topLeft);
+  painter.drawLine(rect.topLeft(), rect.topRight());
+  painter.drawLine(rect.topLeft(), rect.bottomLeft());
+  painter.setPen(bottomRight);
+  painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+  painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
+// Draws a one-pixel bevel and returns the rectangle inside it.
+QRect DrawBevel(QPainter& painter, const QRect& rect, BevelCut cut) {
+  if (cut == BevelCut::None) return rect;
+  const bool raised = cut == BevelCut::Raised;
+  DrawRing(painter, rect, QColor(raised ? kHighlight : kShadow),
+           QColor(raised ? kShadow : kHighlight));
+  return rect.adjusted(1, 1, -1, -1);
+}
+
+class PanelClient final : public QWidget {
+ public:
+  PanelClient(QWidget* parent, BevelCut outer, BevelCut inner, int borderWidth, QColor color)
+      : QWidget(parent), outer_{outer}, inner_{inner}, borderWidth_{borderWidth}, color_{color} {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QRect rect = DrawBevel(painter, this->rect(), outer_);
+    for (int i = 0; i < borderWidth_; ++i) {
+      DrawRing(painter, rect, color_, color_);
+      rect.adjust(1, 1, -1, -1);
+    }
+    DrawBevel(painter, rect, inner_);
+  }
+
+ private:
+  BevelCut outer_, inner_;
+  int borderWidth_;
+  QColor color_;
+};
+
+// The sunken 3-D edge round a panel is two pixels wide on every side.
+constexpr int kEdge = 2;
+
+}  // namespace
+
+Label::Label(const QString& caption, QWidget* parent) : QLabel(parent) {
+  setTextFormat(Qt::PlainText);
+  SetCaption(caption);
+}
+
+void Label::SetCaption(const QString& caption) {
+  caption_ = caption;
+  setText(WithLineBreaks(caption));
+  adjustSize();
+}
+
+void Label::SetCaption(const std::string& caption) { SetCaption(QString::fromStdString(caption)); }
+
+void Label::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) adjustSize();
+}
+
+Panel::Panel(QWidget* parent, QRect geometry, BevelCut outer, BevelCut inner, int borderWidth,
+             QColor color)
+    : QWidget(parent), client_{new PanelClient(this, outer, inner, borderWidth, color)} {
+  setGeometry(geometry);
+  Arrange();
+}
+
+void Panel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawRing(painter, rect(), QColor(kShadow), QColor(kHighlight));
+  DrawRing(painter, rect().adjusted(1, 1, -1, -1), QColor(kDarkShadow), QColor(kLight));
+}
+
+void Panel::resizeEvent(QResizeEvent*) { Arrange(); }
+
+void Panel::Arrange() {
+  client_->setGeometry(rect().adjusted(kEdge, kEdge, -kEdge, -kEdge));
+}
+
+Bevel::Bevel(QWidget* parent) : QWidget(parent) {}
+
+void Bevel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(QColor(kShadow));
+  painter.drawRect(rect().adjusted(1, 1, -1, -1));
+  painter.setPen(QColor(kHighlight));
+  painter.drawRect(rect().adjusted(0, 0, -2, -2));
+}
+
+namespace {
+
+class StatusPanel final : public QLabel {
+ public:
+  StatusPanel(QWidget* parent, BevelCut cut) : QLabel(parent), cut_{cut} {
+    setTextFormat(Qt::PlainText);
+    setContentsMargins(3, 0, 2, 0);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    DrawBevel(painter, rect(), cut_);
+  }
+
+ private:
+  BevelCut cut_;
+};
+
+}  // namespace
+
+StatusBar::StatusBar(QWidget* parent, QRect geometry)
+    : QWidget(parent),
+      panels_{new StatusPanel(this, BevelCut::Lowered), new StatusPanel(this, BevelCut::Raised)} {
+  // The system's font, not the window's: setting its face and size marks them as the
+  // bar's own, so the window's font does not replace them.
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setFamily(font.family());
+  font.setPointSizeF(font.pointSizeF());
+  setFont(font);
+  setAutoFillBackground(true);
+  setGeometry(geometry);
+  Arrange();
+}
+
+void StatusBar::resizeEvent(QResizeEvent*) { Arrange(); }
+
+void StatusBar::Arrange() {
+  // Panels leave two pixels above them and between them.
+  constexpr int kGap = 2;
+  panels_[0]->setGeometry(0, kGap, kPanel0Width, height() - kGap);
+  panels_[1]->setGeometry(kPanel0Width + kGap, kGap, width() - kPanel0Width - kGap, height() - kGap);
+}
+
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
+  setCalendarPopup(false);
+  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+}
+
+bool DatePicker::event(QEvent* event) {
+  // QDateEdit moves between its fields on Tab; here Tab moves to the next control. Typing
+  // a field's separator still moves on to the next field.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+      QWidget::focusNextPrevChild(forward);
+      return true;
+    }
+  }
+  return QDateEdit::event(event);
+}
+
+void DatePicker::paintEvent(QPaintEvent* event) {
+  QDateEdit::paintEvent(event);
+  // A soft bevel over the style's frame: raised outside, lowered inside.
+  QPainter painter(this);
+  const QRect inner = DrawBevel(painter, rect(), BevelCut::Raised);
+  DrawBevel(painter, inner, BevelCut::Lowered);
+}
+
+}  // namespace yas
+
+namespace yas {
+
+int ClassicIndicatorStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                       const QWidget* widget) const {
+  switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight:
+      return 13;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+      return 4;
+    default:
+      return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+}
+
+}  // namespace yas
