@@ -13,7 +13,7 @@ packages=(
   # fonts the window and the signature rely on
   fonts-liberation fonts-wine fonts-dejavu-core
   # real windows, screenshots and end-to-end driving
-  xvfb xauth x11-utils x11-apps imagemagick xdotool
+  xvfb xauth x11-utils x11-apps imagemagick xdotool openbox
   dbus at-spi2-core python3 python3-pyatspi python3-gi
   faketime libfaketime
   # measurement and packaging checks

@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the unit and window tests (ctest),
+# the end-to-end suite in eight regional settings, the Debian package installed and driven,
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
+# bounded fuzz run (FUZZ_SECONDS, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+bash scripts/e2e.sh
+bash scripts/package-check.sh
+bash scripts/sanitize.sh
+bash scripts/fuzz.sh
+echo "test.sh: every test passed"

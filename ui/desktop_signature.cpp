@@ -31,6 +31,7 @@ DesktopSignature::DesktopSignature(QPoint topLeft, const QString& text, const QF
                   Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint),
       color_{color} {
   setObjectName(u"DesktopSignature"_s);
+  setWindowTitle(text);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_QuitOnClose, false);
   setFocusPolicy(Qt::NoFocus);
