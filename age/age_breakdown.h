@@ -23,4 +23,15 @@ struct AgeBreakdown {
 // count is the distance either way.
 AgeBreakdown ComputeAgeBreakdown(DateValue birth, DateValue reference);
 
+namespace age_detail {
+
+// The two ways ComputeAgeBreakdown takes. By real spans between DateValues, for any
+// values, times of day included; and in integers for whole days of the program's
+// range (DateValue day numbers), which is how every date of the program arrives. The
+// two agree wherever both apply (tested).
+AgeBreakdown BreakdownByRealSpans(DateValue birth, DateValue reference);
+AgeBreakdown BreakdownByWholeDays(std::int32_t birth, std::int32_t reference);
+
+}  // namespace age_detail
+
 }  // namespace yas

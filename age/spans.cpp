@@ -1,6 +1,5 @@
 #include "age/spans.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace yas {
@@ -23,15 +22,7 @@ std::int32_t WholeYearsBetween(DateValue a, DateValue b) {
 
 DateValue AddMonths(DateValue date, std::int32_t n) {
   const GregorianDate g = DecodeGregorian(date);
-  int y = g.year + n / 12;   // C++ division truncates toward zero,
-  int m = g.month + n % 12;  // and the remainder takes the sign of n
-  if (m < 1 || m > 12) {
-    y += n >= 0 ? 1 : -1;
-    m += n >= 0 ? -12 : 12;
-  }
-  const year_month_day_last monthEnd{year{y} / month{static_cast<unsigned>(m)} / last};
-  const unsigned d = std::min<unsigned>(g.day, static_cast<unsigned>(monthEnd.day()));
-  const DateValue whole = FromYmd(year{y} / month{static_cast<unsigned>(m)} / day{d});
+  const DateValue whole = FromYmd(StepMonths(g.year, g.month, g.day, n));
 
   // The time of day is the distance from the whole day, on whichever side of
   // day 0 the date lies.

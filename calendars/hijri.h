@@ -19,10 +19,11 @@
 // Range: every day from 1 January 1601 to 31 December 9999 Gregorian, the dates the
 // program handles (Hijri 1009 to 9666). Over it the month is 1-12, the day 1-30, and
 // every IntPart of the conversion equals the exact quotient truncated toward zero.
-// Known limits: the rule is kept as the program has always computed it, in double
-// arithmetic with a tolerance of 1e-7 on every integer part; before the epoch the year
-// is zero or negative and wraps in its 16 bits. There is no conversion back: the
-// program never needs one.
+// Known limits: the rule is kept as the program has always stated it, in double
+// arithmetic with a tolerance of 1e-7 on every integer part (hijri_detail); ToHijri
+// takes the same steps in integers, and the two agree on every day of the range.
+// Before the epoch the year is zero or negative and wraps in its 16 bits. There is no
+// conversion back: the program never needs one.
 #pragma once
 
 #include <chrono>
@@ -91,19 +92,75 @@ constexpr HijriDate FromGregorian(double Y, double M, double D, Quotient quotien
           static_cast<std::uint16_t>(y)};
 }
 
-}  // namespace hijri_detail
-
-// The Hijri date of a day: its Gregorian year, month and day as DecodeGregorian
-// gives them (16 bits each), converted by the steps above.
-constexpr HijriDate ToHijri(std::chrono::sys_days day) noexcept {
+// The rule itself, from a day's Gregorian year, month and day as DecodeGregorian
+// gives them (16 bits each): the reference that ToHijri is held to.
+constexpr HijriDate ToHijriByRule(std::chrono::sys_days day) noexcept {
   const std::chrono::year_month_day ymd{day};
   const auto Y = static_cast<std::uint16_t>(static_cast<int>(ymd.year()));
   const auto M = static_cast<unsigned>(ymd.month());
   const auto D = static_cast<unsigned>(ymd.day());
-  return hijri_detail::FromGregorian(Y, M, D, [](double n, double q) {
+  return FromGregorian(Y, M, D, [](double n, double q) {
     return static_cast<double>(IntPart(n / q));
   });
 }
+
+// Julian Day Numbers of 1 January 1970 (day 0 of std::chrono::sys_days) and of the
+// calendar's epoch.
+inline constexpr std::int64_t kJdnOfSysDays0 = 2440588;
+inline constexpr std::int64_t kJdnOfEpoch = 1948440;
+inline constexpr std::uint32_t kDaysPer30Years = 10631;
+
+}  // namespace hijri_detail
+
+// The Hijri date of a day: the steps of hijri_detail::FromGregorian in exact integer
+// arithmetic. Over the range every integer part of the rule is the exact quotient
+// truncated toward zero (tested), so truncating integer division gives the same
+// numbers; and step 2, the Julian Day Number of the Gregorian date, is the day count
+// + 2440588, so the day need not be split into year, month and day at all.
+// The ranges below are those over 1601-9999; L stays positive, and the steps hold,
+// from one 30-year cycle before the epoch (Julian Day 1937809, in 593) for as long as
+// L fits 32 bits. It gives the rule's date on every day of the program's range
+// (tested).
+constexpr HijriDate ToHijri(std::chrono::sys_days day) noexcept {
+  using namespace hijri_detail;
+  constexpr std::chrono::sys_days kEpochDay{std::chrono::year{622} / 7 / 19};
+  static_assert(kEpochDay.time_since_epoch().count() + kJdnOfSysDays0 == kJdnOfEpoch,
+                "the epoch, Julian Day 1948440, is 19 July 622 Gregorian");
+  // Step 3, L: the day of the epoch is 10632, so 1 is the first day of the cycle
+  // before it. [368006, 3435676] over 1601-9999. Every value from here on is positive,
+  // so unsigned division truncates as the rule's does.
+  const auto l0 = static_cast<std::uint32_t>(
+      day.time_since_epoch().count() + (kJdnOfSysDays0 - kJdnOfEpoch + kDaysPer30Years + 1));
+  const std::uint32_t n = (l0 - 1) / kDaysPer30Years;  // step 4, whole cycles: [34, 323]
+  const std::uint32_t l1 = l0 - kDaysPer30Years * n + 354;  // step 5: [355, 10985]
+  // Step 6, the year of the cycle: [1, 30]. Over [355, 10985] (10985 - L) / 5316 is 1
+  // up to 5669 and 0 from 5670, and L / 5670 the other way round, so exactly one of
+  // the two products counts.
+  static_assert((10985 - 355) / 5316 == 1 && (10985 - 5669) / 5316 == 1 &&
+                    (10985 - 5670) / 5316 == 0 && 5669 / 5670 == 0 && 5670 / 5670 == 1 &&
+                    10985 / 5670 == 1,
+                "step 6 picks the first half of the cycle below L = 5670, the second from it");
+  const std::uint32_t j = l1 < 5670 ? 50 * l1 / 17719 : 43 * l1 / 15238;
+  // Step 7, 29 + the day of the year: [30, 384]. Over [1, 30] (30 - J) / 15 is 1 up to
+  // 15 and 0 from 16, and J / 16 the other way round.
+  static_assert((30 - 1) / 15 == 1 && (30 - 15) / 15 == 1 && (30 - 16) / 15 == 0 &&
+                    (30 - 30) / 15 == 0 && 15 / 16 == 0 && 16 / 16 == 1 && 30 / 16 == 1,
+                "step 7 takes the first half's mean year up to J = 15, the second's from 16");
+  const std::uint32_t l2 = l1 - (j <= 15 ? 17719 * j / 50 : 15238 * j / 43) + 29;
+  const std::uint32_t m = 24 * l2 / 709;      // step 8: [1, 12]
+  const std::uint32_t d = l2 - 709 * m / 24;  // step 9: [1, 30]
+  const std::uint32_t y = 30 * n + j - 30;    // step 10: [1009, 9666]
+  return {static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(m),
+          static_cast<std::uint16_t>(y)};
+}
+
+namespace hijri_detail {
+inline constexpr std::chrono::sys_days kFirstDay{kFirstDate};
+inline constexpr std::chrono::sys_days kLastDay{kLastDate};
+static_assert(ToHijri(kFirstDay) == ToHijriByRule(kFirstDay) &&
+                  ToHijri(kLastDay) == ToHijriByRule(kLastDay),
+              "the integer steps give the rule's dates at both ends of the range");
+}  // namespace hijri_detail
 
 // Only the whole-day part of the value counts.
 inline HijriDate ToHijri(DateValue date) { return ToHijri(ToSysDays(date)); }

@@ -1,13 +1,6 @@
 #include "dates/date_value.h"
 
-#include <cmath>
-
 namespace yas {
-
-std::chrono::sys_days ToSysDays(DateValue value) {
-  const auto whole = static_cast<std::int64_t>(std::trunc(value));
-  return kDateValueEpoch + std::chrono::days{whole};
-}
 
 GregorianDate DecodeGregorian(DateValue value) {
   const std::chrono::year_month_day ymd{ToSysDays(value)};

@@ -28,7 +28,11 @@ struct GregorianDate {
 };
 
 // The whole-day part of a value (truncation toward zero); the time of day is dropped.
-std::chrono::sys_days ToSysDays(DateValue value);
+// The value must lie within the 64-bit range.
+constexpr std::chrono::sys_days ToSysDays(DateValue value) {
+  // The conversion to an integer truncates toward zero.
+  return kDateValueEpoch + std::chrono::days{static_cast<std::int64_t>(value)};
+}
 
 // A whole day as a DateValue.
 constexpr DateValue FromSysDays(std::chrono::sys_days day) {

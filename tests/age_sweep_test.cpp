@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "age/age_breakdown.h"
+#include "age/spans.h"
 #include "tests/iso_date.h"
 
 namespace yas {
@@ -101,6 +102,63 @@ TEST(AgeBreakdownSweep, MatchesExactOracleOverTheWholeRange) {
   }
   EXPECT_EQ(failures, 0);
   EXPECT_GT(compared, 0);
+}
+
+// The integer quotients of the whole-day path equal the real ones of the spans for
+// every whole span the range allows.
+TEST(WholeDaySpans, IntegerQuotientsEqualTheRealOnesForEverySpan) {
+  const DateValue first = FromYmd(kFirstDate);
+  int failures = 0;
+  for (std::int32_t span = 0; span <= kLongestSpan; ++span) {
+    const DateValue later = first + span;
+    const std::int32_t months = WholeMonthsBetween(first, later);
+    const std::int32_t years = WholeYearsBetween(later, first);
+    if ((WholeMonthsIn(span) != months || WholeYearsIn(span) != years ||
+         WholeDaysBetween(first, later) != span) &&
+        failures++ < 5) {
+      ADD_FAILURE() << span << " days: " << WholeMonthsIn(span) << " months, "
+                    << WholeYearsIn(span) << " years; real " << months << ", " << years;
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// The whole-day path gives the real-span path's breakdown: every day of the range as
+// the reference, with births at month and year edges before it, at a scattered
+// distance, and on the range's first day; and some of them the other way round.
+TEST(AgeBreakdownSweep, WholeDaysMatchRealSpansOnEveryReferenceDay) {
+  const sys_days first{kFirstDate};
+  const sys_days last{kLastDate};
+  static constexpr int kDistances[] = {0, 1, 30, 31, 59, 61, 365, 366, 1461, 10000};
+  static constexpr int kBackDistances[] = {1, 31, 366, 10000};
+  int failures = 0;
+  const auto compare = [&](sys_days birth, sys_days reference) {
+    const DateValue b = FromSysDays(birth), r = FromSysDays(reference);
+    const AgeBreakdown whole = age_detail::BreakdownByWholeDays(static_cast<std::int32_t>(b),
+                                                                static_cast<std::int32_t>(r));
+    const AgeBreakdown real = age_detail::BreakdownByRealSpans(b, r);
+    if (whole != real && failures++ < 5) {
+      ADD_FAILURE() << Iso(birth) << " to " << Iso(reference) << ": " << whole.totalMonths
+                    << "; " << whole.years << ", " << whole.months << ", " << whole.days
+                    << " by real spans " << real.totalMonths << "; " << real.years << ", "
+                    << real.months << ", " << real.days;
+    }
+  };
+  std::uint32_t scatter = 1;
+  for (sys_days reference = first; reference <= last; reference += days{1}) {
+    for (const int distance : kDistances) {
+      const sys_days birth = reference - days{distance};
+      if (birth < first) break;
+      compare(birth, reference);
+    }
+    for (const int distance : kBackDistances) {
+      if (reference - days{distance} >= first) compare(reference, reference - days{distance});
+    }
+    scatter = scatter * 1664525u + 1013904223u;  // a linear congruential walk
+    compare(reference - days{scatter % ((reference - first).count() + 1)}, reference);
+    compare(first, reference);
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 // The oracle's own calendar agrees with std::chrono at the ends of the range and

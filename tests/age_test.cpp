@@ -92,6 +92,25 @@ TEST_P(Breakdown, MatchesWorkedExample) {
 INSTANTIATE_TEST_SUITE_P(AgeBreakdown, Breakdown, testing::ValuesIn(kBreakdowns),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A time of day counts in every span: these rows differ from those of the same dates
+// as whole days (in brackets), so the time may not be dropped. Worked by hand from the
+// span rules.
+TEST(AgeBreakdown, TimeOfDayCounts) {
+  struct Row { DateValue birth, reference; AgeBreakdown age; };
+  const Row rows[] = {
+      // 365.3 days: 12.0016 mean months and 1.0002 mean years, nothing left over
+      // (whole days: 365, {11, 0, 11, 31}).
+      {FromYmd(2001y / January / 1), FromYmd(2002y / January / 1) + 0.3, {12, 1, 0, 0}},
+      // 29.25 days (whole days: 30, {0, 0, 0, 30}).
+      {FromYmd(2000y / March / 1) + 0.75, FromYmd(2000y / March / 31), {0, 0, 0, 29}},
+  };
+  for (const Row& row : rows) {
+    const AgeBreakdown got = ComputeAgeBreakdown(row.birth, row.reference);
+    EXPECT_EQ(got, row.age) << row.birth << " to " << row.reference << ": " << got.totalMonths
+                            << "; " << got.years << ", " << got.months << ", " << got.days;
+  }
+}
+
 // The advice bands: each edge, and the exact bytes of the texts, carriage returns
 // (without line feeds), doubled and trailing spaces included.
 TEST(EnrolmentAdvice, BandEdges) {

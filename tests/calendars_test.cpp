@@ -208,7 +208,7 @@ TEST(ToHijri, EveryDayFollowsTheLastByTheCalendarsRules) {
   EXPECT_EQ(previous, (HijriDate{2, 4, 9666}));  // 31 December 9999, by ICU
 }
 
-// Every IntPart the conversion takes, over every day of the range, equals the exact
+// Every IntPart the rule takes, over every day of the range, equals the exact
 // quotient of its whole numerator and denominator truncated toward zero; the checked
 // run gives the same dates as the plain one.
 TEST(ToHijri, EveryIntPartIsTheExactTruncatedQuotient) {
@@ -234,11 +234,26 @@ TEST(ToHijri, EveryIntPartIsTheExactTruncatedQuotient) {
     const HijriDate checked =
         hijri_detail::FromGregorian(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                                     static_cast<unsigned>(ymd.day()), check);
-    if (checked != ToHijri(day) && failures++ < 5) ADD_FAILURE() << Iso(day);
+    if (checked != hijri_detail::ToHijriByRule(day) && failures++ < 5) ADD_FAILURE() << Iso(day);
   }
   EXPECT_EQ(failures, 0);
   // The steps take 16 integer parts: each of them went through the check.
   EXPECT_EQ(calls, 16 * (kLast - kFirst + days{1}).count());
+}
+
+// The conversion in integers from the day count gives, on every day of the range, the
+// date that the rule gives in double arithmetic from the Gregorian year, month and day.
+TEST(ToHijri, IntegerStepsGiveTheRulesDateOnEveryDay) {
+  int failures = 0;
+  for (sys_days day = kFirst; day <= kLast; day += days{1}) {
+    const HijriDate fast = ToHijri(day);
+    const HijriDate rule = hijri_detail::ToHijriByRule(day);
+    if (fast != rule && failures++ < 5) {
+      ADD_FAILURE() << Iso(day) << ": " << testing::PrintToString(fast) << ", by the rule "
+                    << testing::PrintToString(rule);
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 // Julian ----------------------------------------------------------------------
