@@ -4,8 +4,17 @@
 # and the CPU used over 10 s of idling with both timers. Prints medians and the ratios
 # window ÷ bare, and leaves the raw figures in $BUILD_DIR/startup-bench/.
 #
-# Settings (environment): BUILD_DIR (build-startup), RUNS (hyperfine runs, 30),
-# WARMUP (5), RSS_RUNS (11), IDLE_RUNS (5), IDLE_SECONDS (10).
+# Settings (environment): BUILD_DIR (build-startup), ROUNDS (3) of RUNS (10) hyperfine
+# runs each after WARMUP (3), RSS_RUNS (11), IDLE_RUNS (7), IDLE_SECONDS (10).
+#
+# The two programs take turns throughout (hyperfine in rounds, the other runs one of
+# each at a time), so that a change in the machine's load falls on both alike.
+#
+# Idle CPU: each program counts its own CPU time (getrusage: user and system, all
+# threads) from one second after its first paint to IDLE_SECONDS later, so that neither
+# the start-up nor the timers' first ticks, which lay out their first texts, count as
+# idling; that settling second is shown apart. Beside it: /usr/bin/time's user+system
+# for the whole idle run, and the same less the median start-up CPU (both in 10 ms steps).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build-startup}"
@@ -14,13 +23,16 @@ if [ "${1:-}" != --inside-xvfb ]; then
   bash scripts/setup-debian.sh
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_BENCH=ON -DYAS_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j"$(nproc)" --target startup_bare startup_window
-  exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" --inside-xvfb
+  # A session bus, as on a desktop: without one, Qt's D-Bus client tries to start one
+  # through dbus-launch at every start, a cost that swamps the difference between them.
+  exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash "$0" --inside-xvfb
 fi
 
-runs="${RUNS:-30}"
-warmup="${WARMUP:-5}"
+rounds="${ROUNDS:-3}"
+runs="${RUNS:-10}"
+warmup="${WARMUP:-3}"
 rss_runs="${RSS_RUNS:-11}"
-idle_runs="${IDLE_RUNS:-5}"
+idle_runs="${IDLE_RUNS:-7}"
 idle_seconds="${IDLE_SECONDS:-10}"
 out="$build/startup-bench"
 rm -rf "$out"
@@ -34,10 +46,12 @@ export LANG=tr_TR.UTF-8 XDG_RUNTIME_DIR="$runtime"
 bare="$build/bench/startup_bare"
 window="$build/bench/startup_window"
 
-echo "startup-bench.sh: start to first paint, $runs runs each after $warmup warm-ups"
-hyperfine --shell=none --warmup "$warmup" --runs "$runs" --style basic \
-  --export-json "$out/first-paint.json" \
-  -n bare "$bare --first-paint" -n window "$window --first-paint"
+echo "startup-bench.sh: start to first paint, $rounds rounds of $runs runs each"
+for round in $(seq "$rounds"); do
+  hyperfine --shell=none --warmup "$warmup" --runs "$runs" --style basic \
+    --export-json "$out/first-paint-$round.json" \
+    -n bare "$bare --first-paint" -n window "$window --first-paint"
+done
 
 # Peak RSS and CPU of a run to the first paint, the two programs taking turns.
 echo "startup-bench.sh: peak RSS, $rss_runs runs each"
@@ -72,34 +86,44 @@ def time_v(path):
     return {"rss_mb": field("Maximum resident set size (kbytes)") / 1024,
             "cpu_s": field("User time (seconds)") + field("System time (seconds)")}
 
-def median_of(pattern, key):
+def median_time_v(pattern, key):
     return statistics.median(time_v(p)[key] for p in glob.glob(pattern))
 
-results = {r["command"]: r for r in json.load(open(f"{out}/first-paint.json"))["results"]}
+def median_own(pattern, name):
+    return statistics.median(
+        float(re.search(name + r": ([0-9.]+)", open(p).read()).group(1)) for p in glob.glob(pattern))
+
+first_paint = {"bare": [], "window": []}
+for path in glob.glob(f"{out}/first-paint-*.json"):
+    for result in json.load(open(path))["results"]:
+        first_paint[result["command"]] += result["times"]
+
+idle = f"idle CPU, {idle_seconds:g} s after settling (ms)"
 rows = []
 for name in ("bare", "window"):
-    startup_cpu = median_of(f"{out}/rss-{name}-*.txt", "cpu_s")
-    idle_total = median_of(f"{out}/idle-{name}-*.txt", "cpu_s")
-    own = statistics.median(
-        float(re.search(r"idle-cpu-seconds: ([0-9.]+)", open(p).read()).group(1))
-        for p in glob.glob(f"{out}/idle-{name}-*.err"))
+    startup_cpu = median_time_v(f"{out}/rss-{name}-*.txt", "cpu_s")
+    whole_run = median_time_v(f"{out}/idle-{name}-*.txt", "cpu_s")
     rows.append({
-        "first paint (ms)": results[name]["median"] * 1000,
-        "peak RSS (MB)": median_of(f"{out}/rss-{name}-*.txt", "rss_mb"),
-        "start-up CPU (ms)": startup_cpu * 1000,
-        f"{idle_seconds:g}-s run CPU, /usr/bin/time (ms)": idle_total * 1000,
-        "  minus start-up CPU (ms)": (idle_total - startup_cpu) * 1000,
-        "idle CPU from first paint (ms)": own * 1000,
+        "start to first paint (ms)": statistics.median(first_paint[name]) * 1000,
+        "peak RSS (MB)": median_time_v(f"{out}/rss-{name}-*.txt", "rss_mb"),
+        "start-up CPU, /usr/bin/time (ms)": startup_cpu * 1000,
+        "settling second's CPU (ms)": median_own(f"{out}/idle-{name}-*.err", "settle-cpu-seconds") * 1000,
+        idle: median_own(f"{out}/idle-{name}-*.err", "idle-cpu-seconds") * 1000,
+        "idle run's CPU, /usr/bin/time (ms)": whole_run * 1000,
+        "  the same less start-up CPU (ms)": (whole_run - startup_cpu) * 1000,
     })
 
-targets = {"first paint (ms)": 1.15, "peak RSS (MB)": 1.15, "idle CPU from first paint (ms)": 1.2}
-print(f"\n{'median':<36}{'bare':>10}{'window':>10}{'ratio':>8}  target")
+targets = {"start to first paint (ms)": 1.15, "peak RSS (MB)": 1.15, idle: 1.2}
+print(f"\nmedians of {len(first_paint['bare'])} runs to the first paint, "
+      f"{len(glob.glob(f'{out}/rss-bare-*.txt'))} for RSS and start-up CPU, "
+      f"{len(glob.glob(f'{out}/idle-bare-*.txt'))} idle runs")
+print(f"{'':<40}{'bare':>9}{'window':>9}{'ratio':>7}  target")
 for key in rows[0]:
     bare, window = rows[0][key], rows[1][key]
     ratio = window / bare if bare > 0 else float("nan")
     target = targets.get(key)
     verdict = f"<= {target}  {'met' if ratio <= target else 'MISSED'}" if target else ""
-    print(f"{key:<36}{bare:>10.1f}{window:>10.1f}{ratio:>8.2f}  {verdict}")
-print(f"idle CPU from first paint, % of one core: bare {rows[0]['idle CPU from first paint (ms)'] / idle_seconds / 10:.2f}, "
-      f"window {rows[1]['idle CPU from first paint (ms)'] / idle_seconds / 10:.2f}")
+    print(f"{key:<40}{bare:>9.1f}{window:>9.1f}{ratio:>7.2f}  {verdict}")
+for name, row in zip(("bare", "window"), rows):
+    print(f"idle, {name}: {row[idle] / idle_seconds / 10:.2f} % of one core")
 PY

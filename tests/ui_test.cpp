@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/window_test_support.h"
 #include "ui/Unit1.h"
@@ -24,33 +25,10 @@ namespace {
 using namespace std::chrono;
 using namespace Qt::StringLiterals;
 
-DateSettings Turkish() { return DateSettingsFrom(QLocale(QLocale::Turkish, QLocale::Turkey)); }
-
 DateSettings WithShortFormat(DateSettings settings, const char* format) {
   settings.shortFormat = format;
   return settings;
 }
-
-class WindowTest : public testing::Test {
- protected:
-  FixedClock clock{2024y / March / 5};
-  std::unique_ptr<TF1> window;
-
-  void Open(const DateSettings& settings = Turkish()) {
-    window = std::make_unique<TF1>(clock, settings);
-  }
-  void OpenAndShow(const DateSettings& settings = Turkish()) {
-    Open(settings);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  }
-  void TearDown() override {
-    window.reset();
-    for (const QWidget* widget : QApplication::topLevelWidgets()) {
-      EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->objectName().toStdString();
-    }
-  }
-};
 
 std::string Std(const QString& text) { return text.toStdString(); }
 
@@ -394,6 +372,24 @@ TEST_F(WindowTest, MarqueeWrapFollowsTheCaption) {
   EXPECT_EQ(window->Label5->x(), 635);
 }
 
+// What the screen shows after the marquee's partial repaints is what a full repaint of
+// the window draws: the panels' frames and the title survive its steps and its wrap.
+TEST_F(WindowTest, MarqueeRepaintsMatchAFullPaint) {
+  OpenAndShow();
+  window->Timer1->stop();
+  window->HicriTime->stop();
+  for (int tick = 1; tick <= 290; ++tick) {  // through the wrap at tick 280
+    window->HicriTimeTimer();
+    if (tick % 7 == 0 || tick >= 278) QCoreApplication::processEvents();
+  }
+  QCoreApplication::processEvents();
+  const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+  const QImage painted = window->grab().toImage();
+  ASSERT_EQ(shown.size(), painted.size());
+  EXPECT_TRUE(shown.convertToFormat(QImage::Format_RGB32) ==
+              painted.convertToFormat(QImage::Format_RGB32));
+}
+
 // Label6 appears on a click on the window's own surface, never on a click on a visible
 // control: Qt hands the window the clicks that labels and panels ignore.
 TEST_F(WindowTest, OnlyClicksOnTheSurfaceShowLabel6) {
@@ -424,6 +420,7 @@ TEST_F(WindowTest, OnlyClicksOnTheSurfaceShowLabel6) {
   QTest::mouseClick(&w, Qt::LeftButton, {}, {610, 275});  // where the hidden SpeedButton1 lies
   EXPECT_TRUE(w.Label6->isVisible());
   EXPECT_EQ(Std(w.Label6->text()), "Left = 278");
+  EXPECT_EQ(w.Label6->size(), w.Label6->sizeHint()) << "sized to the readout it shows";
 }
 
 TEST_F(WindowTest, ClickOnTheSurfaceBetweenControls) {
@@ -489,33 +486,94 @@ TEST_F(WindowTest, CikisEndsTheProgram) {
   EXPECT_FALSE(window->isVisible());
 }
 
-// A failure that escapes a handler is shown in the stop box under the program's title,
-// and the program goes on: the next click works as before.
+// Runs a timer until `done` holds and no box is open, then stops it.
+void RunTimerUntil(QTimer* timer, const std::function<bool()>& done) {
+  timer->start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done() && !QApplication::activeModalWidget(); }))
+      << Std(timer->objectName());
+  timer->stop();
+}
+
+// A failure that escapes any handler is shown in the stop box under the program's
+// title, and the program goes on: the same event then runs the handler as usual, and
+// a calculation works. Each row makes one handler fail once as it starts, through the
+// test seam SetHandlerProbe, and triggers it through its own event: a click, a timer's
+// tick, a click on the window's surface. "Çıkış" comes last: failing, it leaves the
+// window open; run again, it closes it.
 TEST_F(WindowTest, EscapedFailureShowsTheErrorBox) {
+  clock.Set(2024y / June / 10);
   OpenAndShow();
-  struct Row { const char* name; std::function<void()> fail; const char* text; };
-  const Row rows[] = {
-      {"std::exception", [] { throw std::runtime_error("Geçersiz işlem"); }, "Geçersiz işlem"},
-      {"anything else", [] { throw 42; }, "Beklenmeyen bir hata oluştu."},
+  TF1& w = *window;
+  w.Timer1->stop();
+  w.HicriTime->stop();
+  const std::function<void()> failing = [] { throw std::runtime_error("Geçersiz işlem"); };
+  const std::function<void()> anythingElse = [] { throw 42; };
+  const QString today = u" 10.06.2024 tarihi için değerlendirilir"_s;
+  int left = 0;
+  struct Row {
+    const char* handler;
+    std::function<void()> fail;
+    const char* text;
+    std::function<void()> trigger;
+    std::function<bool()> ran;  // the handler's effect, after a run without failure
   };
+  const auto clickHesapla = [&] { QTest::mouseClick(w.Button1, Qt::LeftButton); };
+  const auto aged = [&] { return w.Label4->text() == u"7 YAŞINDASINIZ.."_s; };
+  const Row rows[] = {
+      {"Button1Click", failing, "Geçersiz işlem", clickHesapla, aged},
+      {"Button1Click", anythingElse, "Beklenmeyen bir hata oluştu.", clickHesapla, aged},
+      {"Timer1Timer", failing, "Geçersiz işlem",
+       [&] { RunTimerUntil(w.Timer1, [&] { return w.StatusBar1->PanelText(1) == today; }); },
+       [&] { return w.StatusBar1->PanelText(1) == today; }},
+      {"HicriTimeTimer", anythingElse, "Beklenmeyen bir hata oluştu.",
+       [&] { RunTimerUntil(w.HicriTime, [&] { return w.Label5->x() != left; }); },
+       [&] { return w.Label5->x() != left; }},
+      {"FormClick", failing, "Geçersiz işlem",
+       [&] { QTest::mouseClick(&w, Qt::LeftButton, {}, {560, 230}); },
+       [&] { return w.Label6->isVisible(); }},
+      {"SpeedButton1Click", failing, "Geçersiz işlem", [&] { w.SpeedButton1->click(); },
+       [] { return true; }},
+      {"Button2Click", failing, "Geçersiz işlem",
+       [&] { QTest::mouseClick(w.Button2, Qt::LeftButton); }, [&] { return !w.isVisible(); }},
+  };
+  const Row* failingRow = nullptr;
+  SetHandlerProbe([&](std::string_view handler) {
+    if (failingRow != nullptr && handler == failingRow->handler) {
+      std::exchange(failingRow, nullptr)->fail();
+    }
+  });
+  struct ProbeReset {
+    ~ProbeReset() { SetHandlerProbe({}); }
+  } probeReset;
+  const auto clear = [&] {
+    for (Label* label : {w.Label1, w.Label2, w.Label4}) label->SetCaption(u""_s);
+    w.StatusBar1->SetPanelText(1, {});
+    w.Label6->hide();
+    w.DateTimePicker1->setDate({2018, 3, 15});
+    left = w.Label5->x();
+  };
+
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    window->Label1->SetCaption(u""_s);
-    const auto connection = QObject::connect(window->Button1, &QPushButton::clicked, row.fail);
-    const auto boxes = AnswerBoxes([&] { QTest::mouseClick(window->Button1, Qt::LeftButton); });
-    QObject::disconnect(connection);
+    SCOPED_TRACE(row.handler);
+    clear();
+    failingRow = &row;
+    const auto boxes = AnswerBoxes(row.trigger);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(Std(boxes[0].text), row.text);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(boxes[0].title, ProgramTitle());
     EXPECT_EQ(boxes[0].buttons, QStringList{u"Tamam"_s});
-    // The window's own handler ran before the failing one.
-    EXPECT_EQ(Std(window->Label1->text()), "0 Yıl 0 Ay 0  Gün Yaşadınız");
+    EXPECT_TRUE(w.isVisible());
+
+    clear();
+    EXPECT_TRUE(AnswerBoxes(row.trigger).empty()) << "the same event again";
+    EXPECT_TRUE(row.ran());
+    if (!w.isVisible()) break;  // "Çıkış" has closed the window
+    clear();
+    EXPECT_TRUE(AnswerBoxes(clickHesapla).empty());
+    EXPECT_EQ(Std(w.Label1->text()), "6 Yıl 2 Ay 26  Gün Yaşadınız");
   }
-  EXPECT_TRUE(window->isVisible());
-  window->Label1->SetCaption(u""_s);
-  EXPECT_TRUE(AnswerBoxes([&] { QTest::mouseClick(window->Button1, Qt::LeftButton); }).empty());
-  EXPECT_EQ(Std(window->Label1->text()), "0 Yıl 0 Ay 0  Gün Yaşadınız");
+  EXPECT_FALSE(w.isVisible());
 }
 
 // The signature: red glyphs at (50, 200), in a window shaped to them that takes no focus

@@ -1,15 +1,50 @@
-// Helpers for driving the real window: message boxes answered as they open.
+// Helpers for driving the real window: a fixture that opens it with a pinned clock and
+// Turkish date settings, and message boxes answered as they open.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "ui/Unit1.h"
+#include "ui/qt_dates.h"
+
 namespace yas {
+
+inline DateSettings Turkish() {
+  return DateSettingsFrom(QLocale(QLocale::Turkish, QLocale::Turkey));
+}
+
+// Opens the real window; at the end checks that it and every other window are closed.
+class WindowTest : public testing::Test {
+ protected:
+  FixedClock clock{std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::March,
+                                               std::chrono::day{5}}};
+  std::unique_ptr<TF1> window;
+
+  void Open(const DateSettings& settings = Turkish()) {
+    window = std::make_unique<TF1>(clock, settings);
+  }
+  void OpenAndShow(const DateSettings& settings = Turkish()) {
+    Open(settings);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->objectName().toStdString();
+    }
+  }
+};
 
 struct SeenBox {
   QString title;

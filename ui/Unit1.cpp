@@ -101,6 +101,11 @@ QTimer* MakeTimer(QObject* owner, const char* name) {
 
 int CharacterCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
 
+// A slot that runs the window's handler `name` through RunHandler.
+auto Guarded(TF1* window, std::string_view name, void (TF1::*handler)()) {
+  return [window, name, handler] { RunHandler(name, [window, handler] { (window->*handler)(); }); };
+}
+
 }  // namespace
 
 // The window's controls as the calculate command sees them.
@@ -132,6 +137,7 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dates_{clock, std::move(settings)},
       controls_{std::make_unique<Controls>(*this)} {
+  LoadSignatureFace();
   SubstituteMsSansSerif();
   setObjectName(u"F1"_s);
   setWindowTitle(u"  Orvak Yaş Hesaplamaları 1.0.0.1"_s);
@@ -212,11 +218,12 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
     control->setStyle(indicatorStyle);
   }
 
-  connect(Button1, &QPushButton::clicked, this, &TF1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TF1::Button2Click);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TF1::SpeedButton1Click);
-  connect(Timer1, &QTimer::timeout, this, &TF1::Timer1Timer);
-  connect(HicriTime, &QTimer::timeout, this, &TF1::HicriTimeTimer);
+  connect(Button1, &QPushButton::clicked, this, Guarded(this, "Button1Click", &TF1::Button1Click));
+  connect(Button2, &QPushButton::clicked, this, Guarded(this, "Button2Click", &TF1::Button2Click));
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          Guarded(this, "SpeedButton1Click", &TF1::SpeedButton1Click));
+  connect(Timer1, &QTimer::timeout, this, Guarded(this, "Timer1Timer", &TF1::Timer1Timer));
+  connect(HicriTime, &QTimer::timeout, this, Guarded(this, "HicriTimeTimer", &TF1::HicriTimeTimer));
   connect(HicriBtn, &QRadioButton::toggled, this, &TF1::UpdateRadioTabStops);
   connect(RumiBtn, &QRadioButton::toggled, this, &TF1::UpdateRadioTabStops);
 
@@ -286,7 +293,7 @@ void TF1::mouseReleaseEvent(QMouseEvent* event) {
                      IsOwnSurface(event->position().toPoint());
   pressedOnSurface_ = false;
   event->accept();
-  if (click) FormClick();
+  if (click) RunHandler("FormClick", [this] { FormClick(); });
 }
 
 bool TF1::IsOwnSurface(QPoint point) const {

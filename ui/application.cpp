@@ -25,19 +25,43 @@ class CentredMessageBox final : public QMessageBox {
   }
 };
 
+std::function<void(std::string_view)>& HandlerProbe() {
+  static std::function<void(std::string_view)> probe;
+  return probe;
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+  std::exception_ptr failure;
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& failure) {
-    ShowMessageBox(nullptr, QString::fromUtf8(failure.what()), QMessageBox::Critical);
   } catch (...) {
-    ShowMessageBox(nullptr, u"Beklenmeyen bir hata oluştu."_s, QMessageBox::Critical);
+    failure = std::current_exception();
   }
+  ShowFailure(failure);
   return false;
+}
+
+void ShowFailure(const std::exception_ptr& failure) {
+  QString text = u"Beklenmeyen bir hata oluştu."_s;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& known) {
+    text = QString::fromUtf8(known.what());
+  } catch (...) {  // anything else keeps the text above
+  }
+  ShowMessageBox(nullptr, text, QMessageBox::Critical);
+}
+
+void SetHandlerProbe(std::function<void(std::string_view)> probe) {
+  HandlerProbe() = std::move(probe);
+}
+
+void ProbeHandler(std::string_view handler) {
+  if (const auto& probe = HandlerProbe()) probe(handler);
 }
 
 bool InstallQtTranslations(QCoreApplication& app) {

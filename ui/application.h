@@ -4,16 +4,46 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <exception>
+#include <functional>
+#include <string_view>
+#include <utility>
 
 namespace yas {
 
-// Catches a failure that escapes an event handler, shows it in the error box and
-// carries on with the next event.
+// Catches a failure that escapes event handling anywhere else, shows it in the error
+// box and carries on with the next event: the last resort behind RunHandler.
 class Application final : public QApplication {
  public:
   Application(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Shows a failure in the error box: the message of a std::exception, or "Beklenmeyen
+// bir hata oluştu." for anything else, with the stop icon; returns when it is dismissed.
+void ShowFailure(const std::exception_ptr& failure);
+
+// Test seam: called with a handler's name as RunHandler starts it; a test makes that
+// handler fail by throwing from it. The program sets none.
+void SetHandlerProbe(std::function<void(std::string_view handler)> probe);
+void ProbeHandler(std::string_view handler);
+
+// Runs the window's event handler `name`. A failure that escapes it is shown in the
+// error box and the program goes on with the next event. Qt's libraries are built
+// without exception support, so a failure must not unwind through them: it would skip
+// their clean-ups, leaking the event being delivered and leaving their state half
+// changed. Every handler is therefore entered through this.
+template <class Handler>
+void RunHandler(std::string_view name, Handler&& handler) {
+  std::exception_ptr failure;
+  try {
+    ProbeHandler(name);
+    std::forward<Handler>(handler)();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) ShowFailure(failure);
+}
 
 // Loads Qt's own Turkish texts ("Tamam" for OK). False when they are not installed;
 // Qt's built-in texts stay then.

@@ -26,6 +26,13 @@ void DrawRing(QPainter& painter, const QRect& rect, QColor topLeft, QColor botto
   painter.drawLine(rect.topRight(), rect.bottomRight());
 }
 
+// True when the part of a control being painted lies wholly inside its frame of
+// `width` pixels: the frame's lines would all be clipped away. The marquee's title
+// moves across the bottom panel ten times a second and only ever exposes its middle.
+bool InsideFrame(const QWidget& control, const QPaintEvent& event, int width) {
+  return control.rect().adjusted(width, width, -width, -width).contains(event.rect());
+}
+
 // Draws a one-pixel bevel and returns the rectangle inside it.
 QRect DrawBevel(QPainter& painter, const QRect& rect, BevelCut cut) {
   if (cut == BevelCut::None) return rect;
@@ -41,7 +48,8 @@ class PanelClient final : public QWidget {
       : QWidget(parent), outer_{outer}, inner_{inner}, borderWidth_{borderWidth}, color_{color} {}
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
+    if (InsideFrame(*this, *event, FrameWidth())) return;
     QPainter painter(this);
     QRect rect = DrawBevel(painter, this->rect(), outer_);
     for (int i = 0; i < borderWidth_; ++i) {
@@ -52,6 +60,10 @@ class PanelClient final : public QWidget {
   }
 
  private:
+  int FrameWidth() const {
+    return (outer_ != BevelCut::None ? 1 : 0) + borderWidth_ + (inner_ != BevelCut::None ? 1 : 0);
+  }
+
   BevelCut outer_, inner_;
   int borderWidth_;
   QColor color_;
@@ -70,14 +82,32 @@ Label::Label(const QString& caption, QWidget* parent) : QLabel(parent) {
 void Label::SetCaption(const QString& caption) {
   caption_ = caption;
   setText(WithLineBreaks(caption));
-  adjustSize();
+  FitCaption();
 }
 
 void Label::SetCaption(const std::string& caption) { SetCaption(QString::fromStdString(caption)); }
 
+void Label::setVisible(bool visible) {
+  if (visible && fitPending_) {
+    fitPending_ = false;
+    adjustSize();
+  }
+  QLabel::setVisible(visible);
+}
+
 void Label::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange) adjustSize();
+  if (event->type() == QEvent::FontChange) FitCaption();
+}
+
+void Label::FitCaption() {
+  // Measuring the text is the dearest part of a caption change; the marquee's hidden
+  // readout changes ten times a second, so a hidden label waits until it is shown.
+  if (isHidden()) {
+    fitPending_ = true;
+  } else {
+    adjustSize();
+  }
 }
 
 Panel::Panel(QWidget* parent, QRect geometry, BevelCut outer, BevelCut inner, int borderWidth,
@@ -87,7 +117,8 @@ Panel::Panel(QWidget* parent, QRect geometry, BevelCut outer, BevelCut inner, in
   Arrange();
 }
 
-void Panel::paintEvent(QPaintEvent*) {
+void Panel::paintEvent(QPaintEvent* event) {
+  if (InsideFrame(*this, *event, kEdge)) return;
   QPainter painter(this);
   DrawRing(painter, rect(), QColor(kShadow), QColor(kHighlight));
   DrawRing(painter, rect().adjusted(1, 1, -1, -1), QColor(kDarkShadow), QColor(kLight));

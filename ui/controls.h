@@ -14,6 +14,7 @@ namespace yas {
 
 // A caption that sizes the label to its longest line and its number of lines; every
 // carriage return in it shows as a line break. The caption is kept as it was given.
+// A label hidden by hide() is sized when it is shown again.
 class Label final : public QLabel, public CaptionLabel {
  public:
   Label(const QString& caption, QWidget* parent);
@@ -21,12 +22,16 @@ class Label final : public QLabel, public CaptionLabel {
   const QString& Caption() const { return caption_; }
   void SetCaption(const QString& caption);
   void SetCaption(const std::string& caption) override;  // UTF-8
+  void setVisible(bool visible) override;
 
  protected:
   void changeEvent(QEvent* event) override;
 
  private:
+  void FitCaption();
+
   QString caption_;
+  bool fitPending_ = false;
 };
 
 enum class BevelCut { None, Lowered, Raised };

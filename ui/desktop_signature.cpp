@@ -10,12 +10,16 @@ using namespace Qt::StringLiterals;
 
 namespace yas {
 
-QFont SignatureFont() {
+void LoadSignatureFace() {
   // Loaded once per run; where it fails, Qt substitutes a sans face.
   [[maybe_unused]] static const int tahoma = [] {
     const QString file = u"/usr/share/wine/fonts/tahoma.ttf"_s;
     return QFile::exists(file) ? QFontDatabase::addApplicationFont(file) : -1;
   }();
+}
+
+QFont SignatureFont() {
+  LoadSignatureFace();
   QFont font(u"Tahoma"_s);
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(30);

@@ -29,4 +29,9 @@ class DesktopSignature final : public QWidget {
 // picks a sans face otherwise.
 QFont SignatureFont();
 
+// Adds that face to Qt's fonts, once per run; SignatureFont() does it too. Adding a face
+// drops every font Qt has loaded so far, which it then loads again: the window does it
+// before it uses any font.
+void LoadSignatureFace();
+
 }  // namespace yas
