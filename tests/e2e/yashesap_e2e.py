@@ -84,6 +84,8 @@ def wait_for(what, probe, timeout=5.0):
             last = probe()
             if last:
                 return last
+        except Failure:
+            raise
         except Exception as error:  # the tree changes under us while windows come and go
             last = error
         if time.monotonic() > deadline:
@@ -136,10 +138,16 @@ class Program:
         self.window = wait_for("the main window", lambda: self._top_level(WINDOW_TITLE), 10)
 
     def _find_app(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the program ended at start with {self.process.returncode}")
         desktop = pyatspi.Registry.getDesktop(0)
-        for app in children(desktop):
-            if app is not None and app.name == "YasHesap" and self._is_ours(app.get_process_id()):
-                return app
+        for i in range(desktop.childCount):
+            try:
+                app = desktop.getChildAtIndex(i)
+                if app is not None and self._is_ours(app.get_process_id()):
+                    return app
+            except Exception:  # an application that has just gone
+                continue
         return None
 
     def _is_ours(self, pid):
