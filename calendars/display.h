@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace yas {
 
@@ -17,5 +18,10 @@ class MessageSink {
   virtual ~MessageSink() = default;
   virtual void ShowMessage(const std::string& text) = 0;
 };
+
+// Announces a date of another calendar: "day name year" in a message, then the same after
+// `caption` as the label's caption.
+void AnnounceDate(CaptionLabel& label, MessageSink& messages, std::string_view caption,
+                  unsigned day, std::string_view monthName, unsigned year);
 
 }  // namespace yas

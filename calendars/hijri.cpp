@@ -31,14 +31,8 @@ std::optional<std::string_view> HijriHolidayNotice(HijriDate date) noexcept {
 void ShowHicriDate(CaptionLabel& label, MessageSink& messages, DateValue date) {
   const HijriDate hijri = ToHijri(date);
   if (const auto notice = HijriHolidayNotice(hijri)) messages.ShowMessage(std::string(*notice));
-
-  std::string text = std::to_string(hijri.day);
-  text += ' ';
-  text += HijriMonthName(hijri.month);
-  text += ' ';
-  text += std::to_string(hijri.year);
-  messages.ShowMessage(text);
-  label.SetCaption(std::string(messages::kHicriCaption) + text);
+  AnnounceDate(label, messages, messages::kHicriCaption, hijri.day, HijriMonthName(hijri.month),
+               hijri.year);
 }
 
 }  // namespace yas

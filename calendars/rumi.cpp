@@ -20,13 +20,8 @@ std::string_view RumiMonthName(unsigned julianMonth) noexcept {
 
 void ShowRumiDate(CaptionLabel& label, MessageSink& messages, DateValue date) {
   const RumiDate rumi = ToRumi(date);
-  std::string text = std::to_string(rumi.day);
-  text += ' ';
-  text += RumiMonthName(rumi.month);
-  text += ' ';
-  text += std::to_string(rumi.year);
-  messages.ShowMessage(text);
-  label.SetCaption(std::string(messages::kRumiCaption) + text);
+  AnnounceDate(label, messages, messages::kRumiCaption, rumi.day, RumiMonthName(rumi.month),
+               rumi.year);
 }
 
 }  // namespace yas
