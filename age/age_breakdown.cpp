@@ -46,20 +46,15 @@ AgeBreakdown BreakdownByWholeDays(std::int32_t birth, std::int32_t reference) {
   const std::int32_t totalMonths = WholeMonthsIn(totalSpan);  // [0, 100785]
   const std::int32_t years = WholeYearsIn(totalSpan);         // [0, 8398]
 
-  const sys_days referenceDay = kDateValueEpoch + days{reference};
-  const year_month_day ref{referenceDay};
-  const year_month_day r1 = StepMonths(static_cast<int>(ref.year()),
-                                       static_cast<int>(static_cast<unsigned>(ref.month())),
-                                       static_cast<unsigned>(ref.day()), -12 * years);
+  const year_month_day r1 = StepMonths(year_month_day{kDateValueEpoch + days{reference}},
+                                       -12 * years);
   const auto dayNumber = [](year_month_day ymd) {
     return static_cast<std::int32_t>((sys_days{ymd} - kDateValueEpoch).count());
   };
   // [0, 14]: 8398 calendar years are 63 days shorter than as many mean years of 365.25,
   // so the span left after stepping back can exceed a year.
   const std::int32_t months = WholeMonthsIn(span(dayNumber(r1), birth));
-  const year_month_day r2 = StepMonths(static_cast<int>(r1.year()),
-                                       static_cast<int>(static_cast<unsigned>(r1.month())),
-                                       static_cast<unsigned>(r1.day()), -months);
+  const year_month_day r2 = StepMonths(r1, -months);
   const std::int32_t daysLeft = span(dayNumber(r2), birth);
   return {static_cast<std::uint16_t>(totalMonths), static_cast<std::uint16_t>(years),
           static_cast<std::uint16_t>(months), static_cast<std::uint16_t>(daysLeft)};

@@ -21,8 +21,7 @@ std::int32_t WholeYearsBetween(DateValue a, DateValue b) {
 }
 
 DateValue AddMonths(DateValue date, std::int32_t n) {
-  const GregorianDate g = DecodeGregorian(date);
-  const DateValue whole = FromYmd(StepMonths(g.year, g.month, g.day, n));
+  const DateValue whole = FromYmd(StepMonths(year_month_day{ToSysDays(date)}, n));
 
   // The time of day is the distance from the whole day, on whichever side of
   // day 0 the date lies.

@@ -49,6 +49,12 @@ constexpr std::chrono::year_month_day StepMonths(int y, int m, unsigned d,
   return ym / day{std::min(d, monthEnd)};
 }
 
+constexpr std::chrono::year_month_day StepMonths(std::chrono::year_month_day date,
+                                                 std::int32_t n) noexcept {
+  return StepMonths(static_cast<int>(date.year()), static_cast<int>(unsigned{date.month()}),
+                    unsigned{date.day()}, n);
+}
+
 // Steps n calendar months (StepMonths), keeping the time of day.
 DateValue AddMonths(DateValue date, std::int32_t n);
 DateValue AddYears(DateValue date, std::int32_t n);

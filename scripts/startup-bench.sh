@@ -45,6 +45,7 @@ unset LC_ALL LC_TIME
 export LANG=tr_TR.UTF-8 XDG_RUNTIME_DIR="$runtime"
 bare="$build/bench/startup_bare"
 window="$build/bench/startup_window"
+declare -A programs=([bare]="$bare" [window]="$window")
 
 echo "startup-bench.sh: start to first paint, $rounds rounds of $runs runs each"
 for round in $(seq "$rounds"); do
@@ -57,9 +58,7 @@ done
 echo "startup-bench.sh: peak RSS, $rss_runs runs each"
 for i in $(seq "$rss_runs"); do
   for name in bare window; do
-    program=$bare
-    [ "$name" = window ] && program=$window
-    /usr/bin/time -v -o "$out/rss-$name-$i.txt" "$program" --first-paint
+    /usr/bin/time -v -o "$out/rss-$name-$i.txt" "${programs[$name]}" --first-paint
   done
 done
 
@@ -68,9 +67,7 @@ done
 echo "startup-bench.sh: ${idle_seconds}-s idle runs, $idle_runs each"
 for i in $(seq "$idle_runs"); do
   for name in bare window; do
-    program=$bare
-    [ "$name" = window ] && program=$window
-    /usr/bin/time -v -o "$out/idle-$name-$i.txt" "$program" --idle "$idle_seconds" \
+    /usr/bin/time -v -o "$out/idle-$name-$i.txt" "${programs[$name]}" --idle "$idle_seconds" \
       2>"$out/idle-$name-$i.err"
   done
 done
