@@ -7,8 +7,11 @@ packages=(
   # build
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
+  # class lists: rule files, workbooks in and out
+  nlohmann-json3-dev libzip-dev libexpat1-dev libxlsxwriter-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+  python3-openpyxl poppler-utils
   clang libclang-rt-14-dev
   # fonts the window and the signature rely on
   fonts-liberation fonts-wine fonts-dejavu-core

@@ -1,0 +1,46 @@
+// CSV as spreadsheets in Turkey write it: ';', ',' or tab between fields, UTF-8 with or
+// without a byte-order mark or Windows-1254, quoted fields with separators, quotes and
+// line breaks inside.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+#include "formats/report.h"
+#include "formats/table.h"
+
+namespace yas::formats {
+
+enum class TextEncoding { Utf8, Windows1254 };
+
+struct CsvDialect {
+  char separator = ';';
+  TextEncoding encoding = TextEncoding::Utf8;
+  bool byteOrderMark = false;
+};
+
+// Guesses the dialect from the first bytes of a file (a sample of up to 64 KiB): a
+// byte-order mark or valid UTF-8 means UTF-8, anything else Windows-1254; the separator
+// is the one of ';', tab and ',' (preferred in that order) that splits the first records
+// most consistently outside quotes.
+CsvDialect DetectCsvDialect(std::string_view sample);
+
+// Reads records from `in`, detecting the dialect from its first bytes. Cells come out
+// in UTF-8 whatever the file's encoding; a byte that is not valid UTF-8 in a UTF-8 file
+// is read as Windows-1254, so nothing is dropped. A record may span lines inside quotes;
+// a record longer than maxRecordBytes is a TooLarge error.
+std::unique_ptr<RowReader> OpenCsvReader(std::istream& in,
+                                         std::size_t maxRecordBytes = 16u << 20);
+
+// Writes ';'-separated UTF-8 with CRLF line ends, quoting a field only where it holds
+// ';', '"', CR or LF. With byteOrderMark the output starts with one, so that a
+// spreadsheet set to Turkish opens it right (files); standard output gets none.
+std::unique_ptr<ListWriter> MakeCsvWriter(std::ostream& out, bool byteOrderMark);
+
+// Windows-1254 bytes as UTF-8 (every byte maps to a character; 0x81, 0x8D, 0x8E, 0x8F,
+// 0x90, 0x9D and 0x9E, unassigned, map to U+0081... as C1 controls).
+std::string Windows1254ToUtf8(std::string_view bytes);
+
+}  // namespace yas::formats

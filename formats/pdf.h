@@ -1,0 +1,22 @@
+// The class list as printed pages (Qt Gui): A4, a title with the school year, the rule
+// set and its regulation, the children grouped by status with counts, page numbers.
+// The same pages go to a PDF file or, in the window, to a printer.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "formats/report.h"
+
+class QPagedPaintDevice;
+
+namespace yas::formats {
+
+// Keeps every row until Finish, then lays the pages out on `device`. The caller owns
+// the device (a QPdfWriter or a QPrinter) and a QGuiApplication must exist.
+std::unique_ptr<ListWriter> MakePagesWriter(QPagedPaintDevice& device);
+
+// A PDF file at `path` (A4, 300 dpi, fonts embedded).
+std::unique_ptr<ListWriter> MakePdfWriter(const std::string& path);
+
+}  // namespace yas::formats

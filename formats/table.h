@@ -1,0 +1,49 @@
+// Rows and cells as the class-list readers give them and the writers take them.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace yas::formats {
+
+struct Cell {
+  std::string text;  // UTF-8, as the file shows the cell
+  // Set where the file stores a real date (a date-formatted .xlsx number), or where a
+  // writer should store one; `text` then holds the date as dd.MM.yyyy.
+  std::optional<std::chrono::sys_days> date;
+  // Set where the file stores a number (.xlsx), or where a writer should store one;
+  // `text` then holds it as the spreadsheet would show it in general format.
+  std::optional<double> number;
+
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+using Row = std::vector<Cell>;
+
+// Why a whole file could not be read or written. The message is Turkish, one line,
+// for the user; it does not name the file (the caller does).
+struct FormatError {
+  enum class Kind {
+    Io,         // the operating system refused (open, read, write, rename)
+    NotAList,   // not a file of this format at all
+    Malformed,  // of this format, but broken
+    TooLarge,   // beyond the limits set for untrusted files
+  };
+  Kind kind;
+  std::string message;
+};
+
+// A stream of records. Next() gives one record at a time, in file order, with its cells
+// as they stand (no header detection: the first record is just a record).
+class RowReader {
+ public:
+  virtual ~RowReader() = default;
+  // The next record; false at the end of the file, or on a fatal error (then error()
+  // says which). A reader never throws for bad input.
+  virtual bool Next(Row& row) = 0;
+  virtual const std::optional<FormatError>& error() const = 0;
+};
+
+}  // namespace yas::formats
