@@ -24,9 +24,12 @@ struct ReportInfo {
   std::vector<StatusInfo> statuses;  // every status a row may have, HATA last
 };
 
+// The status index of a blank line of the list: kept in tables, left out of reports.
+inline constexpr std::size_t kNoStatus = static_cast<std::size_t>(-1);
+
 // Writes one output file. Begin once, Add every row in input order (the full output row,
-// with the three appended cells; statusIndex indexes ReportInfo::statuses), then Finish
-// with the count of each status. A writer reports failures only from Finish; after a
+// with the three appended cells; statusIndex indexes ReportInfo::statuses, or is
+// kNoStatus), then Finish with the count of each status. A writer reports failures only from Finish; after a
 // failure the caller discards the file.
 class ListWriter {
  public:
