@@ -305,9 +305,10 @@ std::vector<Row> RangeRows(const enrolment::RuleSet& rules, int schoolYear) {
     const auto day = [](const std::optional<sys_days>& d) {
       return d ? Cell{FormatDay(*d), *d, std::nullopt} : Cell{};
     };
-    rows.push_back({Cell{band.code}, Cell{std::to_string(band.from), std::nullopt, band.from},
-                    band.to ? Cell{std::to_string(*band.to), std::nullopt, *band.to} : Cell{},
-                    day(range->first), day(range->last), Cell{band.text}});
+    const auto text = [](std::string t) { return Cell{std::move(t), std::nullopt, std::nullopt}; };
+    const auto months = [](int m) { return Cell{std::to_string(m), std::nullopt, m}; };
+    rows.push_back({text(band.code), months(band.from), band.to ? months(*band.to) : Cell{},
+                    day(range->first), day(range->last), text(band.text)});
   }
   return rows;
 }

@@ -188,9 +188,9 @@ RuleSetError Refused(std::string_view fileName, const std::string& fault) {
 
 }  // namespace
 
-RuleSetResult ParseRuleSet(std::string_view json, std::string_view fileName) {
+RuleSetResult ParseRuleSet(std::string_view text, std::string_view fileName) {
   try {
-    return ParseChecked(json);
+    return ParseChecked(text);
   } catch (const Refusal& refusal) {
     return Refused(fileName, refusal.fault);
   }

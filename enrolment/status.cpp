@@ -81,7 +81,8 @@ std::vector<BirthRange> BirthRanges(const RuleSet& rules, int schoolYear) {
   std::vector<BirthRange> ranges;
   for (std::size_t i = 0; i < rules.bands.size(); ++i) {
     const Band& band = rules.bands[i];
-    BirthRange range{i};
+    BirthRange range;
+    range.band = i;
     // Last birth day old enough for the band: the day before the first one too young.
     const std::optional<sys_days> tooYoung =
         firstWhere([&](sys_days b) { return months(b) < band.from; });
