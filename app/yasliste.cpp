@@ -1,0 +1,235 @@
+// yasliste: a class list in, every child's months, enrolment status and its explanation
+// out, under the rule set in force.
+#include <QGuiApplication>
+
+#include <chrono>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "classlist/class_list.h"
+#include "classlist/list_files.h"
+#include "enrolment/status.h"
+#include "formats/csv.h"
+
+namespace {
+
+using namespace yas;
+using namespace std::chrono;
+
+constexpr int kAllComputed = 0;
+constexpr int kSomeErrors = 1;
+constexpr int kNothingDone = 2;
+
+constexpr const char* kHelp =
+    R"(Kullanım: yasliste [SEÇENEKLER] [DOSYA|-]
+          yasliste --ranges [--year YYYY] [--rules KURAL] [--output DOSYA]
+
+Bir sınıf listesini (CSV ya da .xlsx) okur ve her satırın sonuna üç sütun ekler:
+  Ay        kayıt yılının 30 Eylül'ünde doldurulmuş ay sayısı
+  Durum     kayıt durumu kodu (ILKOKUL_ZORUNLU, ILKOKUL, ... ya da HATA)
+  Açıklama  durumun Türkçe açıklaması ya da satırın neden hesaplanamadığı
+Her girdi satırı, aynı sırada, bir çıktı satırı verir; girdinin sütunları olduğu gibi
+kalır. DOSYA verilmezse ya da “-” ise liste standart girdiden okunur.
+
+Seçenekler:
+  --year YYYY         eğitim öğretim yılının başladığı yıl (2025–2026 için 2025);
+                      verilmezse 30 Eylül'e kadar bu yıl, 1 Ekim'den sonra gelecek yıl
+  --rules KURAL       kural takımı: 2019 (yürürlükte), 2013 (ana penceredeki öneri)
+                      ya da bir kural dosyası (.json); verilmezse yürürlükteki takım
+  --output DOSYA      çıktı dosyası: .csv (UTF-8, “;” ile), .xlsx ya da .pdf;
+                      verilmezse CSV standart çıktıya yazılır
+  --date-column SÜTUN doğum tarihi sütunu: sıra numarası (1'den başlar) ya da başlığı;
+                      verilmezse “Doğum Tarihi” başlığından ya da içeriğinden bulunur
+  --ranges            her durumun doğum tarihi aralığını yazar (liste okumaz)
+  --help              bu yardımı gösterir
+  --version           sürümü gösterir
+
+Tarihler gün.ay.yıl, gün/ay/yıl ya da yıl-ay-gün biçiminde, yıl dört haneli olmalıdır.
+
+Çıkış durumu: 0 bütün satırlar hesaplandı; 1 bazı satırlar HATA (çıktı yine de
+yazıldı); 2 hiçbir şey yapılamadı (dosya okunamadı, doğum tarihi sütunu yok, kural
+dosyası bozuk), çıktı yazılmadı.
+)";
+
+struct Options {
+  std::optional<int> year;
+  std::optional<std::string> rules;
+  std::optional<std::string> output;
+  std::optional<std::string> dateColumn;
+  std::string input = "-";
+  bool ranges = false;
+};
+
+int Fail(const std::string& message) {
+  std::cerr << "yasliste: " << message << '\n';
+  return kNothingDone;
+}
+
+std::optional<int> ParseYear(const std::string& text) {
+  if (text.size() != 4 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int y = std::stoi(text);
+  // The school year and the next must both lie in the range dates are handled in.
+  if (y < 1601 || y > 9998) return std::nullopt;
+  return y;
+}
+
+year_month_day Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
+         day{static_cast<unsigned>(local.tm_mday)};
+}
+
+// The set named by id among the installed ones, or else a rule file by its path.
+std::variant<enrolment::RuleSet, std::string> ChooseRules(const Options& options) {
+  auto installed = classlist::LoadRuleFolder(classlist::InstalledRulesFolder());
+  if (auto* why = std::get_if<std::string>(&installed)) return *why;
+  const auto& sets = std::get<std::vector<enrolment::RuleSet>>(installed);
+  if (!options.rules) {
+    const enrolment::RuleSet* inForce = enrolment::InForce(sets, Today());
+    if (inForce == nullptr) return std::string("Bugün yürürlükte olan bir kural takımı yok.");
+    return *inForce;
+  }
+  for (const enrolment::RuleSet& rules : sets) {
+    if (rules.id == *options.rules) return rules;
+  }
+  if (options.rules->find('/') == std::string::npos && options.rules->find(".json") == std::string::npos) {
+    std::string known;
+    for (const enrolment::RuleSet& rules : sets) known += (known.empty() ? "" : ", ") + rules.id;
+    return "Böyle bir kural takımı yok: “" + *options.rules + "” (kurulu olanlar: " + known +
+           "; bir dosya için yolunu verin).";
+  }
+  enrolment::RuleSetResult loaded = enrolment::LoadRuleSet(*options.rules);
+  if (auto* error = std::get_if<enrolment::RuleSetError>(&loaded)) return error->message;
+  return std::get<enrolment::RuleSet>(loaded);
+}
+
+// Where the rows go: a file renamed into place when whole, or standard output.
+class Destination {
+ public:
+  static std::variant<Destination, std::string> Open(const Options& options) {
+    Destination d;
+    if (options.output) {
+      auto created = classlist::OutputFile::Create(*options.output, options.input);
+      if (auto* why = std::get_if<std::string>(&created)) return *why;
+      d.file_ = std::move(std::get<std::unique_ptr<classlist::OutputFile>>(created));
+    } else {
+      d.stdoutWriter_ = formats::MakeCsvWriter(std::cout, /*byteOrderMark=*/false);
+    }
+    return d;
+  }
+  formats::ListWriter& writer() { return file_ ? file_->writer() : *stdoutWriter_; }
+  std::optional<std::string> Commit() { return file_ ? file_->Commit() : std::nullopt; }
+
+ private:
+  std::unique_ptr<classlist::OutputFile> file_;
+  std::unique_ptr<formats::ListWriter> stdoutWriter_;
+};
+
+int WriteRanges(const Options& options, const enrolment::RuleSet& rules, int schoolYear) {
+  if (options.output && classlist::OutputKindOf(*options.output) == classlist::OutputKind::Pdf) {
+    return Fail("Doğum tarihi aralıkları .csv ya da .xlsx olarak yazılır.");
+  }
+  auto opened = Destination::Open(options);
+  if (auto* why = std::get_if<std::string>(&opened)) return Fail(*why);
+  Destination& destination = std::get<Destination>(opened);
+  formats::ReportInfo info{classlist::SchoolYearTitle(schoolYear), rules.name, rules.regulation,
+                           classlist::RangeColumns(), {}};
+  formats::ListWriter& writer = destination.writer();
+  writer.Begin(info);
+  for (const formats::Row& row : classlist::RangeRows(rules, schoolYear)) {
+    writer.Add(row, formats::kNoStatus);
+  }
+  if (auto failure = writer.Finish({})) return Fail(failure->message);
+  if (auto why = destination.Commit()) return Fail(*why);
+  return kAllComputed;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  std::ios::sync_with_stdio(false);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  Options options;
+  bool inputGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "yasliste " YAS_VERSION "\n";
+      return 0;
+    } else if (arg == "--ranges") {
+      options.ranges = true;
+    } else if (arg == "--year" || arg == "--rules" || arg == "--output" || arg == "--date-column") {
+      const std::optional<std::string> v = value();
+      if (!v) return Fail(arg + " bir değer ister. Yardım için: yasliste --help");
+      if (arg == "--year") {
+        options.year = ParseYear(*v);
+        if (!options.year) return Fail("--year dört haneli bir yıl ister (1601–9998): “" + *v + "”");
+      } else if (arg == "--rules") {
+        options.rules = v;
+      } else if (arg == "--output") {
+        options.output = v;
+      } else {
+        options.dateColumn = v;
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      return Fail("bilinmeyen seçenek “" + arg + "”. Yardım için: yasliste --help");
+    } else if (inputGiven) {
+      return Fail("birden çok liste verildi; yasliste bir seferde bir liste okur.");
+    } else {
+      options.input = arg;
+      inputGiven = true;
+    }
+  }
+  if (options.ranges && inputGiven) return Fail("--ranges liste okumaz; dosya adını çıkarın.");
+
+  auto chosen = ChooseRules(options);
+  if (auto* why = std::get_if<std::string>(&chosen)) return Fail(*why);
+  const enrolment::RuleSet& rules = std::get<enrolment::RuleSet>(chosen);
+  const int schoolYear = options.year.value_or(enrolment::CurrentSchoolYear(rules, Today()));
+
+  // PDF pages are laid out with Qt's fonts and painter; no window is ever shown.
+  std::optional<QGuiApplication> gui;
+  if (options.output && classlist::OutputKindOf(*options.output) == classlist::OutputKind::Pdf) {
+    static int guiArgc = 3;
+    static char name[] = "yasliste", platform[] = "-platform", offscreen[] = "offscreen";
+    static char* guiArgv[] = {name, platform, offscreen, nullptr};
+    gui.emplace(guiArgc, guiArgv);
+  }
+
+  if (options.ranges) return WriteRanges(options, rules, schoolYear);
+
+  auto list = classlist::OpenList(options.input);
+  if (auto* why = std::get_if<std::string>(&list)) return Fail(*why);
+  classlist::OpenedList& opened = std::get<classlist::OpenedList>(list);
+
+  auto destinationOpened = Destination::Open(options);
+  if (auto* why = std::get_if<std::string>(&destinationOpened)) return Fail(*why);
+  Destination& destination = std::get<Destination>(destinationOpened);
+
+  const auto outcome = classlist::ProcessList(*opened.reader, destination.writer(), rules,
+                                              {schoolYear, options.dateColumn});
+  if (const auto* failure = std::get_if<classlist::ListFailure>(&outcome)) {
+    const std::string name = options.input == "-" ? "standart girdi" : options.input;
+    return Fail(name + ": " + failure->message);
+  }
+  if (auto why = destination.Commit()) return Fail(*why);
+  const classlist::ListSummary& summary = std::get<classlist::ListSummary>(outcome);
+  if (summary.errors > 0) {
+    std::cerr << "yasliste: " << summary.rows << " satırın " << summary.errors
+              << " tanesi HATA; nedenleri Açıklama sütununda.\n";
+    return kSomeErrors;
+  }
+  return kAllComputed;
+}
