@@ -6,7 +6,7 @@
 # BENCH_REPETITIONS sets the repetitions (default 5). Fails when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh
+bash scripts/setup-debian.sh test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_BENCH=ON -DYAS_BUILD_GUI=OFF \
   -DYAS_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(nproc)" --target bench_core bench_sweep

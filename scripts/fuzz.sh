@@ -3,7 +3,7 @@
 # time (FUZZ_SECONDS, 60 by default) from the committed seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh
+bash scripts/setup-debian.sh test
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAS_FUZZ=ON \
   -DYAS_BUILD_GUI=OFF -DYAS_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_short_date

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it with apt as a user would, validates the installed
-# desktop entry and AppStream metainfo, runs the end-to-end suite against the installed
-# program (Turkish settings), and removes the package again.
+# Builds the Debian package and checks it without touching the system: lintian (no errors,
+# no warnings), the package unpacked into a throwaway folder, its desktop entry and
+# AppStream metainfo validated there, and the unpacked programs driven: the end-to-end
+# suite against YasHesap (Turkish settings) and yasliste finding its rule files from
+# wherever it lies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+SETUP=test bash scripts/build.sh
 rm -f build/yashesap_*.deb
 (cd build && cpack -G DEB >/dev/null)
 deb=$(ls build/yashesap_*.deb)
 echo "package-check: $deb"
 dpkg-deb --field "$deb" Depends Recommends
 
-export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq "./$deb" >/dev/null
-trap 'apt-get remove -y -qq yashesap >/dev/null || true' EXIT
+# lintian prints E: and W: lines for errors and warnings; there must be none.
+lintian_out=$(lintian --info --no-tag-display-limit "$deb" 2>&1 || true)
+echo "$lintian_out" | grep -E '^(E|W): ' && { echo "package-check: lintian found the above" >&2; exit 1; }
+echo "package-check: lintian: no errors, no warnings"
 
-desktop-file-validate /usr/share/applications/org.example.YasHesap.desktop
-appstreamcli validate --no-net /usr/share/metainfo/org.example.YasHesap.metainfo.xml
-test -f /usr/share/icons/hicolor/scalable/apps/org.example.YasHesap.svg
-PROGRAM=/usr/bin/YasHesap bash scripts/e2e.sh tr_TR
-echo "package-check: the installed program passed"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/org.example.YasHesap.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.YasHesap.metainfo.xml"
+for f in usr/share/icons/hicolor/scalable/apps/org.example.YasHesap.svg \
+         usr/share/yasliste/rules/2019.json usr/share/yasliste/rules/2013.json \
+         usr/share/man/man1/yasliste.1.gz usr/share/man/man1/YasHesap.1.gz \
+         usr/share/doc/yashesap/copyright usr/share/doc/yashesap/changelog.gz; do
+  test -f "$root/$f" || { echo "package-check: $f is missing from the package" >&2; exit 1; }
+done
+
+"$root/usr/bin/yasliste" --ranges --year 2025 | grep -q '^ILKOKUL;69;71;01.10.2019;31.12.2019;' \
+  || { echo "package-check: the unpacked yasliste did not give the 2025 ranges" >&2; exit 1; }
+PROGRAM="$root/usr/bin/YasHesap" bash scripts/e2e.sh tr_TR
+echo "package-check: the unpacked programs passed"

@@ -3,7 +3,7 @@
 # and runs the whole test suite there. Any finding fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup-debian.sh
+bash scripts/setup-debian.sh test
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAS_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"

@@ -1,32 +1,38 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing the program needs.
-# Safe to run again: packages already present are skipped, and nothing is installed twice.
+# Installs the Debian packages a task needs: `run` (build and start the programs, the
+# default) or `test` (that, and everything the tests, benchmarks and package checks use).
+# Finds what is missing first: with nothing missing it needs no root and changes nothing.
+# What is missing is installed as root, or through sudo where there is sudo; otherwise
+# the one apt-get line to run is printed and the script stops.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
   # class lists: rule files, workbooks in and out
   nlohmann-json3-dev libzip-dev libexpat1-dev libxlsxwriter-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  python3-openpyxl poppler-utils
-  clang libclang-rt-14-dev
-  # fonts the window and the signature rely on
+  # fonts the windows and the printed lists are laid out for
   fonts-liberation fonts-wine fonts-dejavu-core
+)
+test_packages=(
+  # unit tests, references and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+  clang libclang-rt-14-dev
+  python3-openpyxl poppler-utils
   # real windows, screenshots and end-to-end driving
   xvfb xauth x11-utils x11-apps imagemagick xdotool openbox
   dbus at-spi2-core python3 python3-pyatspi python3-gi
   faketime libfaketime
   # measurement and packaging checks
-  hyperfine time desktop-file-utils appstream dpkg-dev file
+  hyperfine time desktop-file-utils appstream dpkg-dev file lintian
 )
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "setup-debian.sh: run as root (it installs Debian packages)" >&2
-  exit 1
-fi
+case "${1:-run}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: setup-debian.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -40,7 +46,17 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "setup-debian.sh: these packages are missing; as root, run:" >&2
+  echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+
 echo "setup-debian.sh: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build-startup}"
 
 if [ "${1:-}" != --inside-xvfb ]; then
-  bash scripts/setup-debian.sh
+  bash scripts/setup-debian.sh test
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_BENCH=ON -DYAS_BUILD_TESTS=OFF >/dev/null
   cmake --build "$build" -j"$(nproc)" --target startup_bare startup_window
   # A session bus, as on a desktop: without one, Qt's D-Bus client tries to start one

@@ -5,7 +5,7 @@
 # bounded fuzz run (FUZZ_SECONDS, 60 by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+SETUP=test bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 bash scripts/e2e.sh
 bash scripts/package-check.sh

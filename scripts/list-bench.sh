@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# yasliste against a short Python script doing the same month count and lookup, side by
+# side in one hyperfine run over a generated list of LIST_ROWS rows (1,000,000 by
+# default); then yasliste's peak memory for that list and for 1,000 rows. Builds in
+# Release in build-bench/. Fails when a target is missed (at least 20x faster; at most
+# 1.5x the memory of the small list).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup-debian.sh test
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$(nproc)" --target yasliste
+yasliste=build-bench/app/yasliste
+rows="${LIST_ROWS:-1000000}"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A list like a school's export: number, name, birth date, class, a parent's telephone.
+make_list() {
+  python3 - "$1" "$2" <<'PY'
+import random, sys
+random.seed(7)
+names = ["Çağrı Güneş", "İlayda Işık", "Şükrü Öztürk", "Gülşen Ağaoğlu", "Ömer Çelik",
+         "Ayşe Yıldız", "Emre Doğan", "Zeynep Kılıç", "Mehmet Şahin", "Elif Aydın"]
+with open(sys.argv[2], "w", encoding="utf-8-sig", newline="") as f:
+    f.write("Sıra No;Adı Soyadı;Doğum Tarihi;Sınıfı;Veli Telefonu\r\n")
+    for i in range(int(sys.argv[1])):
+        d, m, y = random.randint(1, 28), random.randint(1, 12), random.randint(2016, 2022)
+        f.write(f"{i + 1};{random.choice(names)};{d:02}.{m:02}.{y};1-A;0532 {i % 1000:03} 22 33\r\n")
+PY
+}
+make_list "$rows" "$work/big.csv"
+make_list 1000 "$work/small.csv"
+echo "list-bench: $rows rows, $(du -h "$work/big.csv" | cut -f1)"
+
+# Both must agree before either is timed.
+"$yasliste" --year 2025 --output "$work/ours.csv" "$work/big.csv"
+python3 bench/list_reference.py 2025 "$work/big.csv" "$work/theirs.csv"
+cmp <(cut -d';' -f1-7 "$work/ours.csv" | tr -d '\r') <(cut -d';' -f1-7 "$work/theirs.csv" | tr -d '\r') \
+  || { echo "list-bench: yasliste and the Python script disagree" >&2; exit 1; }
+
+hyperfine --warmup 1 --runs "${BENCH_RUNS:-5}" --export-json "$work/hyperfine.json" \
+  -n yasliste "$yasliste --year 2025 --output $work/ours.csv $work/big.csv" \
+  -n python "python3 bench/list_reference.py 2025 $work/big.csv $work/theirs.csv"
+
+peak() { /usr/bin/time -f '%M' "$yasliste" --year 2025 --output "$work/out.csv" "$1" 2>&1 >/dev/null | tail -1; }
+big_kb=$(peak "$work/big.csv")
+small_kb=$(peak "$work/small.csv")
+
+python3 - "$work/hyperfine.json" "$big_kb" "$small_kb" "$rows" <<'PY'
+import json, sys
+runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+ours, theirs = runs["yasliste"]["median"], runs["python"]["median"]
+big, small = int(sys.argv[2]), int(sys.argv[3])
+speed, memory = theirs / ours, big / small
+print()
+print(f"| {sys.argv[4]} rows | median |")
+print("|---|---|")
+print(f"| yasliste | {ours * 1000:.0f} ms |")
+print(f"| Python csv + datetime | {theirs * 1000:.0f} ms |")
+print(f"| speed-up | {speed:.1f}x (target >= 20x) |")
+print(f"| peak RSS, this list / 1,000 rows | {big} KB / {small} KB = {memory:.2f}x (target <= 1.5x) |")
+missed = [w for w, ok in (("speed", speed >= 20), ("memory", memory <= 1.5)) if not ok]
+if missed:
+    print("target missed: " + ", ".join(missed))
+    sys.exit(1)
+print("both targets met")
+PY
