@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kDateHeaders{"dogumtarihi", "dtarihi", "dogum"};
 
-bool IsBlank(const Row& row) {
-  return std::all_of(row.begin(), row.end(), [](const Cell& c) {
-    return c.text.find_first_not_of(" \t\r\n") == std::string::npos;
-  });
-}
-
 std::optional<std::size_t> ColumnNumber(const std::string& text) {
   if (text.empty() || text.size() > 5 ||
       !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -69,6 +63,12 @@ std::optional<std::size_t> DateColumnByContent(const std::vector<Row>& sample) {
 }
 
 }  // namespace
+
+bool IsBlank(const Row& row) {
+  return std::all_of(row.begin(), row.end(), [](const Cell& c) {
+    return c.text.find_first_not_of(" \t\r\n") == std::string::npos;
+  });
+}
 
 std::string FoldHeader(std::string_view text) {
   std::string folded;

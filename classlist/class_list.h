@@ -38,6 +38,9 @@ struct Layout {
 std::variant<Layout, std::string> FindLayout(const std::vector<formats::Row>& sample,
                                              const std::optional<std::string>& dateColumn);
 
+// A blank line of the list: no cell holds anything but white space.
+bool IsBlank(const formats::Row& row);
+
 // "Doğum Tarihi" and "DOGUM TARIHI" alike: lower case, Turkish letters as ASCII, and
 // no spaces, dots, dashes or underscores.
 std::string FoldHeader(std::string_view text);

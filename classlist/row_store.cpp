@@ -1,0 +1,149 @@
+#include "classlist/row_store.h"
+
+#include <cstring>
+#include <string>
+
+namespace yas::classlist {
+
+namespace {
+
+// A cell is packed as a varint (text length << 2 | has-date | has-number << 1), the date
+// as 4 bytes of days since 1970, the number as 8 bytes, then the text.
+constexpr unsigned kHasDate = 1;
+constexpr unsigned kHasNumber = 2;
+constexpr int kOffsetBits = 40;
+
+void PutVarint(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+std::uint64_t GetVarint(std::string_view& in) {
+  std::uint64_t value = 0;
+  for (int shift = 0; !in.empty(); shift += 7) {
+    const auto byte = static_cast<unsigned char>(in.front());
+    in.remove_prefix(1);
+    value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  return value;
+}
+
+struct Packed {
+  unsigned flags;
+  std::string_view date, number, text;
+};
+
+// Takes one cell off the front of `in`.
+Packed Next(std::string_view& in) {
+  const std::uint64_t head = GetVarint(in);
+  Packed cell{static_cast<unsigned>(head & 3), {}, {}, {}};
+  if (cell.flags & kHasDate) {
+    cell.date = in.substr(0, 4);
+    in.remove_prefix(4);
+  }
+  if (cell.flags & kHasNumber) {
+    cell.number = in.substr(0, 8);
+    in.remove_prefix(8);
+  }
+  cell.text = in.substr(0, static_cast<std::size_t>(head >> 2));
+  in.remove_prefix(cell.text.size());
+  return cell;
+}
+
+}  // namespace
+
+void RowStore::Append(const formats::Row& row) {
+  thread_local std::string packed;
+  packed.clear();
+  for (const formats::Cell& cell : row) {
+    const unsigned flags = (cell.date ? kHasDate : 0) | (cell.number ? kHasNumber : 0);
+    PutVarint(packed, (static_cast<std::uint64_t>(cell.text.size()) << 2) | flags);
+    if (cell.date) {
+      const auto days = static_cast<std::int32_t>(cell.date->time_since_epoch().count());
+      packed.append(reinterpret_cast<const char*>(&days), sizeof days);
+    }
+    if (cell.number) packed.append(reinterpret_cast<const char*>(&*cell.number), sizeof(double));
+    packed += cell.text;
+  }
+  AppendPacked(packed);
+}
+
+void RowStore::Append(const RowStore& other) {
+  starts_.reserve(starts_.size() + other.size());
+  for (std::size_t r = 0; r < other.size(); ++r) AppendPacked(other.Record(r));
+}
+
+void RowStore::AppendPacked(std::string_view packed) {
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < packed.size()) {
+    Block block;
+    block.capacity = std::max(kBlockBytes, packed.size());
+    block.bytes = std::make_unique_for_overwrite<char[]>(block.capacity);
+    blocks_.push_back(std::move(block));
+  }
+  Block& block = blocks_.back();
+  std::memcpy(block.bytes.get() + block.used, packed.data(), packed.size());
+  starts_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << kOffsetBits) | block.used);
+  block.used += packed.size();
+}
+
+std::string_view RowStore::Record(std::size_t record) const {
+  const std::uint64_t start = starts_[record];
+  const std::size_t blockIndex = start >> kOffsetBits;
+  const std::size_t offset = start & ((std::uint64_t{1} << kOffsetBits) - 1);
+  std::size_t end = blocks_[blockIndex].used;
+  if (record + 1 < starts_.size() && (starts_[record + 1] >> kOffsetBits) == blockIndex) {
+    end = starts_[record + 1] & ((std::uint64_t{1} << kOffsetBits) - 1);
+  }
+  return {blocks_[blockIndex].bytes.get() + offset, end - offset};
+}
+
+std::size_t RowStore::CellCount(std::size_t record) const {
+  std::string_view in = Record(record);
+  std::size_t count = 0;
+  while (!in.empty()) {
+    Next(in);
+    ++count;
+  }
+  return count;
+}
+
+std::string_view RowStore::Text(std::size_t record, std::size_t cell) const {
+  std::string_view in = Record(record);
+  for (std::size_t c = 0; !in.empty(); ++c) {
+    const Packed packed = Next(in);
+    if (c == cell) return packed.text;
+  }
+  return {};
+}
+
+void RowStore::Get(std::size_t record, formats::Row& row) const {
+  row.clear();
+  std::string_view in = Record(record);
+  while (!in.empty()) {
+    const Packed packed = Next(in);
+    formats::Cell& cell = row.emplace_back();
+    cell.text.assign(packed.text);
+    if (packed.flags & kHasDate) {
+      std::int32_t days;
+      std::memcpy(&days, packed.date.data(), sizeof days);
+      cell.date = std::chrono::sys_days{std::chrono::days{days}};
+    }
+    if (packed.flags & kHasNumber) {
+      double number;
+      std::memcpy(&number, packed.number.data(), sizeof number);
+      cell.number = number;
+    }
+  }
+}
+
+std::size_t RowStore::Capacity() const {
+  std::size_t bytes = starts_.capacity() * sizeof(std::uint64_t) + blocks_.capacity() * sizeof(Block);
+  for (const Block& block : blocks_) bytes += block.capacity;
+  return bytes;
+}
+
+}  // namespace yas::classlist
