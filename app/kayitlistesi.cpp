@@ -1,0 +1,9 @@
+// Kayıt Listesi: the class-list window; a list named on the command line is opened.
+#include "listwindow/start.h"
+#include "ui/application.h"
+
+int main(int argc, char* argv[]) {
+  yas::Application app(argc, argv);
+  yas::InstallQtTranslations(app);
+  return yas::listwindow::Run(QCoreApplication::arguments());
+}

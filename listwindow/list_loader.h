@@ -1,0 +1,57 @@
+// Reads a class list on a worker thread and hands it to the window in chunks, the first
+// as soon as the header and the birth-date column are found, so that a long list shows
+// its first rows at once and can be cancelled while the rest arrives.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "classlist/class_list.h"
+#include "listwindow/list_model.h"
+
+namespace yas::listwindow {
+
+// Called on the thread of the context object given to the loader, never after Cancel().
+struct LoadEvents {
+  // The layout, and how many records (blank lines, the header) precede the children.
+  std::function<void(const classlist::Layout&, std::size_t firstDataRecord)> started;
+  std::function<void(const RowChunk&)> rows;
+  // Percent of the file read when that is known (text files), and records so far.
+  std::function<void(std::optional<int> percent, std::size_t records)> progress;
+  std::function<void()> finished;
+  // A Turkish sentence: why the list cannot be used (after `started`, the rows given so
+  // far are to be dropped).
+  std::function<void(const QString&)> failed;
+};
+
+class ListLoader {
+ public:
+  ListLoader(QObject* context, std::string path, LoadEvents events);
+  // Cancels. The thread is not waited for: it may be blocked reading a slow disk or a
+  // pipe, and the window must not freeze for it; it ends at its next record.
+  ~ListLoader();
+  ListLoader(const ListLoader&) = delete;
+  ListLoader& operator=(const ListLoader&) = delete;
+
+  // No event is delivered after this returns; the thread stops at its next record.
+  void Cancel();
+
+ private:
+  struct State {
+    std::mutex posting;  // held while an event is posted, so that Cancel waits for it
+    std::atomic<bool> cancelled{false};
+    LoadEvents events;
+  };
+  std::shared_ptr<State> state_;
+  std::thread thread_;
+};
+
+}  // namespace yas::listwindow

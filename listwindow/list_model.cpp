@@ -1,0 +1,334 @@
+#include "listwindow/list_model.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QStyle>
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <limits>
+
+#include "classlist/birth_date.h"
+#include "classlist/turkish_text.h"
+#include "enrolment/status.h"
+
+namespace yas::listwindow {
+
+namespace {
+
+using namespace std::chrono;
+
+// Packed birth dates: a day is its count from 1970 (1601–9999 lie within ±3 million);
+// the lowest values mark a blank line and the faults.
+constexpr PackedBirth kBlank = INT32_MIN;
+constexpr PackedBirth kFaultBase = INT32_MIN + 1;
+constexpr std::uint8_t kNone = 0xFF;
+
+bool IsFault(PackedBirth b) { return b >= kFaultBase && b < kFaultBase + 16; }
+
+classlist::BirthDate Unpack(PackedBirth b) {
+  if (IsFault(b)) return static_cast<classlist::DateFault>(b - kFaultBase);
+  return sys_days{days{b}};
+}
+
+class StoreReader final : public formats::RowReader {
+ public:
+  explicit StoreReader(const classlist::RowStore& store) : store_(store) {}
+  bool Next(formats::Row& row) override {
+    if (next_ >= store_.size()) return false;
+    store_.Get(next_++, row);
+    return true;
+  }
+  const std::optional<formats::FormatError>& error() const override { return none_; }
+
+ private:
+  const classlist::RowStore& store_;
+  std::size_t next_ = 0;
+  std::optional<formats::FormatError> none_;
+};
+
+std::optional<double> Number(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout) {
+  if (classlist::IsBlank(record)) return kBlank;
+  static const formats::Cell kEmpty;
+  const formats::Cell& cell = layout.dateColumn < record.size() ? record[layout.dateColumn] : kEmpty;
+  const classlist::BirthDate birth = classlist::ReadBirthDate(cell);
+  if (const auto* fault = std::get_if<classlist::DateFault>(&birth)) {
+    return kFaultBase + static_cast<PackedBirth>(*fault);
+  }
+  return static_cast<PackedBirth>(std::get<sys_days>(birth).time_since_epoch().count());
+}
+
+ListModel::ListModel(classlist::Layout layout, std::size_t firstDataRecord, std::string source,
+                     const enrolment::RuleSet& rules, int schoolYear)
+    : layout_(std::move(layout)),
+      firstDataRecord_(firstDataRecord),
+      source_(std::move(source)),
+      rules_(rules),
+      schoolYear_(schoolYear),
+      statuses_(classlist::Statuses(rules)),
+      counts_(statuses_.size(), 0),
+      errorIcon_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+
+ListModel* ListModel::NewList(const enrolment::RuleSet& rules, int schoolYear) {
+  const formats::Row header{{"Adı Soyadı", {}, {}}, {"Doğum Tarihi", {}, {}}};
+  auto found = classlist::FindLayout({header}, std::string("2"));
+  auto* model = new ListModel(std::get<classlist::Layout>(found), 1, {}, rules, schoolYear);
+  RowChunk chunk;
+  chunk.records.Append(header);
+  chunk.births.push_back(kBlank);
+  model->Append(chunk);
+  return model;
+}
+
+int ListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(visible_.size());
+}
+
+int ListModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(layout_.width + 3);
+}
+
+QString ListModel::Explanation(std::size_t record) const {
+  if (status_[record] == kNone) return {};
+  if (status_[record] != errorStatus()) {
+    const std::size_t band = rules_.bands.size() - 1 - status_[record];
+    return QString::fromStdString(rules_.bands[band].text);
+  }
+  const std::string_view text = records_.Text(record, layout_.dateColumn);
+  return QString::fromStdString(
+      classlist::EvaluateBirthDate(Unpack(births_[record]), text, rules_, schoolYear_).error);
+}
+
+QVariant ListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const std::size_t record = Record(index.row());
+  const auto column = static_cast<std::size_t>(index.column());
+  const std::uint8_t status = status_[record];
+  const bool error = status == errorStatus();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+      if (column < layout_.width) return QString::fromUtf8(records_.Text(record, column));
+      if (column == layout_.width) {
+        return status == kNone || error ? QVariant() : QVariant(months_[record]);
+      }
+      if (column == layout_.width + 1) {
+        return status == kNone ? QString() : QString::fromStdString(statuses_[status].label);
+      }
+      return Explanation(record).replace(u'\n', u' ');
+    case Qt::ToolTipRole:
+      if (column == layout_.width + 1 && status != kNone) {
+        return QStringLiteral("Kod: %1").arg(QString::fromStdString(statuses_[status].code));
+      }
+      if (column == layout_.width + 2) return Explanation(record);
+      return {};
+    case Qt::UserRole:  // the status code, as the files write it
+      return status == kNone ? QString() : QString::fromStdString(statuses_[status].code);
+    case Qt::DecorationRole:
+      return error && column == layout_.width + 1 ? QVariant(errorIcon_) : QVariant();
+    case Qt::BackgroundRole:
+      return error ? QVariant(QBrush(QColor(0xFD, 0xE2, 0xE0))) : QVariant();
+    case Qt::ForegroundRole:  // the light background keeps dark text under a dark theme
+      return error ? QVariant(QBrush(QColor(0x5A, 0x10, 0x10))) : QVariant();
+    case Qt::TextAlignmentRole:
+      return column == layout_.width ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+      return {};
+  }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal) {
+    if (role != Qt::DisplayRole || section < 0 || section >= columnCount()) return {};
+    return QString::fromStdString(layout_.header[static_cast<std::size_t>(section)]);
+  }
+  if (section < 0 || section >= rowCount()) return {};
+  const std::size_t record = Record(section);
+  const bool added = record >= records_.size() - added_;
+  // The record's row in the file, as a spreadsheet numbers it; "+" for a child added here.
+  if (role == Qt::DisplayRole) return added ? QStringLiteral("+") : QString::number(record + 1);
+  if (role == Qt::ToolTipRole) {
+    return added ? QStringLiteral("Elle eklendi") : QStringLiteral("Dosyada %1. satır").arg(record + 1);
+  }
+  return {};
+}
+
+void ListModel::Evaluate(std::size_t first) {
+  months_.resize(records_.size());
+  status_.resize(records_.size());
+  for (std::size_t r = first; r < records_.size(); ++r) {
+    const PackedBirth birth = births_[r];
+    std::uint8_t status = kNone;
+    months_[r] = 0;
+    if (r < firstDataRecord_ || birth == kBlank) {
+      status = kNone;
+    } else if (IsFault(birth)) {
+      status = static_cast<std::uint8_t>(errorStatus());
+    } else if (const auto evaluation = enrolment::Evaluate(rules_, schoolYear_, sys_days{days{birth}})) {
+      months_[r] = evaluation->months;
+      status = static_cast<std::uint8_t>(classlist::StatusIndex(rules_, evaluation->band));
+    } else {
+      status = static_cast<std::uint8_t>(errorStatus());  // born after the reference day
+    }
+    status_[r] = status;
+    if (status != kNone) {
+      ++counts_[status];
+      ++children_;
+    }
+  }
+}
+
+bool ListModel::Passes(std::size_t record) const {
+  const std::uint8_t status = status_[record];
+  if (status == kNone) return false;
+  if (filter_.errorsOnly && status != errorStatus()) return false;
+  if (filter_.status && status != *filter_.status) return false;
+  if (filter_.foldedSearch.empty()) return true;
+  for (std::size_t c = 0; c < layout_.width; ++c) {
+    if (classlist::ContainsFolded(records_.Text(record, c), filter_.foldedSearch)) return true;
+  }
+  return false;
+}
+
+void ListModel::Append(const RowChunk& chunk) {
+  const std::size_t first = records_.size();
+  records_.Append(chunk.records);
+  births_.insert(births_.end(), chunk.births.begin(), chunk.births.end());
+  Evaluate(first);
+  std::vector<std::uint32_t> shown;
+  for (std::size_t r = first; r < records_.size(); ++r) {
+    if (Passes(r)) shown.push_back(static_cast<std::uint32_t>(r));
+  }
+  if (shown.empty()) return;
+  // Rows arriving while the list loads go to the end; the sort is applied when it is whole.
+  const int at = rowCount();
+  beginInsertRows({}, at, at + static_cast<int>(shown.size()) - 1);
+  visible_.insert(visible_.end(), shown.begin(), shown.end());
+  endInsertRows();
+}
+
+int ListModel::AddChild(const formats::Row& cells) {
+  RowChunk chunk;
+  chunk.records.Append(cells);
+  chunk.births.push_back(PackBirth(cells, layout_));
+  ++added_;
+  const std::size_t record = records_.size();
+  Append(chunk);
+  if (sortColumn_ >= 0) sort(sortColumn_, sortOrder_);
+  const auto at = std::find(visible_.begin(), visible_.end(), record);
+  return at == visible_.end() ? -1 : static_cast<int>(at - visible_.begin());
+}
+
+void ListModel::SetRules(const enrolment::RuleSet& rules, int schoolYear) {
+  rules_ = rules;
+  schoolYear_ = schoolYear;
+  statuses_ = classlist::Statuses(rules_);
+  counts_.assign(statuses_.size(), 0);
+  children_ = 0;
+  if (filter_.status && *filter_.status >= statuses_.size()) filter_.status.reset();
+  Evaluate(0);
+  Rebuild();
+}
+
+void ListModel::SetFilter(RowFilter filter) {
+  filter_ = std::move(filter);
+  Rebuild();
+}
+
+void ListModel::Rebuild() {
+  // The rows shown change as a whole; a view keeps its current cell where that row stays.
+  emit layoutAboutToBeChanged();
+  const QModelIndexList before = persistentIndexList();
+  std::vector<std::uint32_t> records;
+  records.reserve(before.size());
+  for (const QModelIndex& index : before) {
+    records.push_back(index.row() < rowCount() ? static_cast<std::uint32_t>(Record(index.row())) : UINT32_MAX);
+  }
+  visible_.clear();
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    if (Passes(r)) visible_.push_back(static_cast<std::uint32_t>(r));
+  }
+  SortVisible();
+  if (!before.isEmpty()) {
+    std::vector<std::uint32_t> rowOf(records_.size(), UINT32_MAX);
+    for (std::size_t row = 0; row < visible_.size(); ++row) rowOf[visible_[row]] = static_cast<std::uint32_t>(row);
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+      const std::uint32_t row = records[i] == UINT32_MAX ? UINT32_MAX : rowOf[records[i]];
+      after.push_back(row == UINT32_MAX ? QModelIndex() : index(static_cast<int>(row), before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+  }
+  emit layoutChanged();
+  // Months, statuses and explanations may all differ.
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void ListModel::sort(int column, Qt::SortOrder order) {
+  sortColumn_ = column;
+  sortOrder_ = order;
+  Rebuild();
+}
+
+void ListModel::SortVisible() {
+  if (sortColumn_ < 0 || sortColumn_ >= columnCount()) return;
+  const auto column = static_cast<std::size_t>(sortColumn_);
+  // Rows without a value (errors in Ay, faults in the date column) come last either way.
+  const auto compare = [&](std::uint32_t a, std::uint32_t b) -> int {
+    if (column == layout_.width || column == layout_.dateColumn) {
+      const bool va = column == layout_.width ? status_[a] != errorStatus() : !IsFault(births_[a]);
+      const bool vb = column == layout_.width ? status_[b] != errorStatus() : !IsFault(births_[b]);
+      if (va != vb) return va ? -2 : 2;
+      if (!va) return 0;
+      const std::int64_t x = column == layout_.width ? months_[a] : births_[a];
+      const std::int64_t y = column == layout_.width ? months_[b] : births_[b];
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (column > layout_.width) {
+      if (status_[a] != status_[b]) return status_[a] < status_[b] ? -1 : 1;
+      return months_[a] < months_[b] ? 1 : months_[a] > months_[b] ? -1 : 0;
+    }
+    const std::string_view x = records_.Text(a, column), y = records_.Text(b, column);
+    const std::optional<double> nx = Number(x), ny = Number(y);
+    if (nx && ny) return *nx < *ny ? -1 : *nx > *ny ? 1 : 0;
+    if (nx.has_value() != ny.has_value()) return nx ? -1 : 1;  // numbers before texts
+    return classlist::CompareTurkish(x, y);
+  };
+  const bool descending = sortOrder_ == Qt::DescendingOrder;
+  std::stable_sort(visible_.begin(), visible_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int c = compare(a, b);
+    if (c == 2 || c == -2) return c < 0;  // missing values stay last
+    return descending ? c > 0 : c < 0;
+  });
+}
+
+std::size_t ListModel::StatusOfRow(int row) const {
+  const std::uint8_t status = status_[Record(row)];
+  return status == kNone ? formats::kNoStatus : status;
+}
+
+std::size_t ListModel::MemoryBytes() const {
+  return records_.Capacity() + births_.capacity() * sizeof(PackedBirth) +
+         months_.capacity() * sizeof(std::int32_t) + status_.capacity() + visible_.capacity() * 4;
+}
+
+std::variant<classlist::ListSummary, classlist::ListFailure> ListModel::Write(
+    formats::ListWriter& writer) const {
+  StoreReader reader(records_);
+  return classlist::ProcessList(reader, writer, rules_,
+                                {schoolYear_, std::to_string(layout_.dateColumn + 1)});
+}
+
+}  // namespace yas::listwindow

@@ -1,0 +1,110 @@
+// The loaded class list as a table: the list's own columns, then Ay, Durum and Açıklama
+// worked out under the chosen rule set and school year, filtered and sorted through an
+// index of the rows shown. The cells are held packed (classlist::RowStore) with each
+// row's birth date read once; months and statuses are small numbers recomputed whenever
+// the year or the rule set changes.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "classlist/class_list.h"
+#include "classlist/row_store.h"
+#include "enrolment/rule_set.h"
+#include "formats/report.h"
+
+namespace yas::listwindow {
+
+// A record's birth date in four bytes: the day, or why it cannot be used, or a blank line.
+using PackedBirth = std::int32_t;
+PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout);
+
+// Records as the loader hands them over, in file order, each with its birth date read.
+struct RowChunk {
+  classlist::RowStore records;
+  std::vector<PackedBirth> births;
+};
+
+struct RowFilter {
+  std::optional<std::size_t> status;  // index into Statuses(); none for every status
+  std::string foldedSearch;           // FoldTurkishCase of the search text
+  bool errorsOnly = false;
+};
+
+class ListModel final : public QAbstractTableModel {
+ public:
+  // `firstDataRecord` records (blank lines and the header) come before the children.
+  ListModel(classlist::Layout layout, std::size_t firstDataRecord, std::string source,
+            const enrolment::RuleSet& rules, int schoolYear);
+  // An empty list for a school without a file: "Adı Soyadı" and "Doğum Tarihi".
+  static ListModel* NewList(const enrolment::RuleSet& rules, int schoolYear);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  void sort(int column, Qt::SortOrder order) override;
+
+  void Append(const RowChunk& chunk);
+  // A child added by hand: one cell per input column. Returns its row in the table, or
+  // -1 when the filter hides it.
+  int AddChild(const formats::Row& cells);
+  void SetRules(const enrolment::RuleSet& rules, int schoolYear);
+  void SetFilter(RowFilter filter);
+
+  const classlist::Layout& layout() const { return layout_; }
+  const std::string& source() const { return source_; }
+  const enrolment::RuleSet& rules() const { return rules_; }
+  int schoolYear() const { return schoolYear_; }
+  const std::vector<formats::StatusInfo>& statuses() const { return statuses_; }
+  // Children per status (Statuses() order) and in all; blank lines are no children.
+  const std::vector<std::size_t>& counts() const { return counts_; }
+  std::size_t children() const { return children_; }
+  std::size_t added() const { return added_; }
+  std::size_t errorStatus() const { return statuses_.size() - 1; }
+  // The status index of a table row, or formats::kNoStatus.
+  std::size_t StatusOfRow(int row) const;
+  // Bytes held for the rows (cells, dates, results, the index shown).
+  std::size_t MemoryBytes() const;
+
+  // Writes the whole list, in file order with the added children last, exactly as
+  // yasliste writes it from a file holding these records.
+  std::variant<classlist::ListSummary, classlist::ListFailure> Write(formats::ListWriter& writer) const;
+
+ private:
+  std::size_t Record(int row) const { return visible_[static_cast<std::size_t>(row)]; }
+  void Evaluate(std::size_t first);
+  bool Passes(std::size_t record) const;
+  void Rebuild();
+  void SortVisible();
+  QString Explanation(std::size_t record) const;
+
+  classlist::Layout layout_;
+  std::size_t firstDataRecord_;
+  std::string source_;
+  enrolment::RuleSet rules_;
+  int schoolYear_;
+  std::vector<formats::StatusInfo> statuses_;
+
+  classlist::RowStore records_;
+  std::vector<PackedBirth> births_;
+  std::vector<std::int32_t> months_;
+  std::vector<std::uint8_t> status_;  // kNone for blank lines and the header
+  std::vector<std::uint32_t> visible_;
+  std::vector<std::size_t> counts_;
+  std::size_t children_ = 0;
+  std::size_t added_ = 0;
+
+  RowFilter filter_;
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  QIcon errorIcon_;
+};
+
+}  // namespace yas::listwindow

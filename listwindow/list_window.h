@@ -1,0 +1,117 @@
+// "Kayıt Listesi": a class list opened from a file (or begun by hand), every child's
+// months, status and explanation under the chosen school year and rule set, filters, the
+// count of each status, the birth-date ranges, export and printing.
+#pragma once
+
+#include <QMainWindow>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "enrolment/rule_set.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPagedPaintDevice;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
+
+namespace yas::listwindow {
+
+class ListLoader;
+class ListModel;
+
+class ListWindow final : public QMainWindow {
+ public:
+  // `rules`: the installed rule sets (at least one); `today` chooses the one in force and
+  // the school year shown first.
+  ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_month_day today,
+             QWidget* parent = nullptr);
+  ~ListWindow() override;
+
+  // Starts reading the list; the rows appear as they are read. A failure shows a message
+  // box and leaves the list shown before.
+  void OpenFile(const QString& path);
+  // Writes the list shown to `path` (.csv, .xlsx or .pdf) as yasliste does; a failure
+  // shows a message box. True when the file was written.
+  bool ExportTo(const QString& path);
+  // Lays the printed pages out on `device` (a printer, or a PDF writer).
+  bool PaintPages(QPagedPaintDevice& device);
+
+  bool loading() const { return loader_ != nullptr; }
+  // The list shown (being read or whole), or none.
+  ListModel* model() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildActions();
+  QWidget* BuildChoices();
+  QWidget* BuildListPage();
+  QWidget* BuildRangesPage();
+
+  void ChooseOpen();
+  void ChooseExport();
+  void ShowPrintPreview();
+  void NewList();
+  void AddChild();
+  void CancelLoad();
+  void ApplyChoices();
+  void ApplyFilter();
+  void Show(ListModel* model);
+  void Finish(bool whole);
+  void Failed(const QString& message);
+  void RefreshSummary();
+  void RefreshRanges();
+  void RefreshStatusFilter();
+  void RefreshActions();
+  bool ConfirmDiscard();
+  const enrolment::RuleSet& ChosenRules() const;
+  int ChosenYear() const;
+  void Warn(const QString& text);
+
+  std::vector<enrolment::RuleSet> rules_;
+
+  std::unique_ptr<ListModel> current_;  // the whole list last read or begun
+  std::unique_ptr<ListModel> pending_;  // the list being read, shown as it arrives
+  std::unique_ptr<ListLoader> loader_;
+  QString pendingPath_;
+  bool exported_ = true;  // no child added since the last export
+
+  QComboBox* year_;
+  QComboBox* ruleSet_;
+  QTabWidget* tabs_;
+  QLineEdit* search_;
+  QComboBox* statusFilter_;
+  QCheckBox* errorsOnly_;
+  QStackedWidget* stack_;
+  QLabel* empty_;
+  QTableView* table_;
+  QWidget* loadBar_;
+  QLabel* loadText_;
+  QProgressBar* progress_;
+  QPushButton* cancel_;
+  QTimer* showLoadBar_;
+  QLabel* rangesTitle_;
+  QTableWidget* ranges_;
+  QLabel* summary_;
+
+  QAction* open_;
+  QAction* export_;
+  QAction* print_;
+  QAction* addChild_;
+  QAction* newList_;
+};
+
+}  // namespace yas::listwindow
