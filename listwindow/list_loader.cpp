@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "classlist/list_files.h"
 
 namespace yas::listwindow {
 
@@ -19,11 +18,11 @@ constexpr auto kChunkTime = std::chrono::milliseconds(150);
 
 }  // namespace
 
-ListLoader::ListLoader(QObject* context, std::string path, LoadEvents events)
+ListLoader::ListLoader(QObject* context, std::string path, ListOpener open, LoadEvents events)
     : state_(std::make_shared<State>()) {
   state_->events = std::move(events);
   QObject* target = context;
-  thread_ = std::thread([state = state_, target, path = std::move(path)] {
+  thread_ = std::thread([state = state_, target, path = std::move(path), open = std::move(open)] {
     // Runs `deliver` on the context's thread unless the load was cancelled meanwhile.
     const auto post = [&](auto deliver) {
       // Under the lock the context cannot be destroyed: Cancel(), called before that,
@@ -41,7 +40,7 @@ ListLoader::ListLoader(QObject* context, std::string path, LoadEvents events)
       post([message = std::move(message)](LoadEvents& e) { e.failed(message); });
     };
 
-    auto opened = classlist::OpenList(path);
+    auto opened = open(path);
     if (auto* why = std::get_if<std::string>(&opened)) return fail(QString::fromStdString(*why));
     classlist::OpenedList& list = std::get<classlist::OpenedList>(opened);
     std::error_code sizeError;

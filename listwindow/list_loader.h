@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "classlist/class_list.h"
+#include "classlist/list_files.h"
 #include "listwindow/list_model.h"
 
 namespace yas::listwindow {
@@ -32,9 +34,12 @@ struct LoadEvents {
   std::function<void(const QString&)> failed;
 };
 
+// Where lists come from: classlist::OpenList, or what a test puts in its place.
+using ListOpener = std::function<std::variant<classlist::OpenedList, std::string>(const std::string& path)>;
+
 class ListLoader {
  public:
-  ListLoader(QObject* context, std::string path, LoadEvents events);
+  ListLoader(QObject* context, std::string path, ListOpener open, LoadEvents events);
   // Cancels. The thread is not waited for: it may be blocked reading a slow disk or a
   // pipe, and the window must not freeze for it; it ends at its next record.
   ~ListLoader();

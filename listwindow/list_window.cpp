@@ -140,13 +140,17 @@ ListModel* ListWindow::model() const { return pending_ ? pending_.get() : curren
 void ListWindow::BuildActions() {
   QMenu* file = menuBar()->addMenu(QStringLiteral("&Dosya"));
   newList_ = file->addAction(QStringLiteral("&Yeni Liste"));
+  newList_->setObjectName(QStringLiteral("newList"));
   newList_->setShortcut(QKeySequence::New);
   open_ = file->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("&Aç…"));
+  open_->setObjectName(QStringLiteral("open"));
   open_->setShortcut(QKeySequence::Open);
   file->addSeparator();
   export_ = file->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Dışa A&ktar…"));
+  export_->setObjectName(QStringLiteral("export"));
   export_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   print_ = file->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("&Yazdır…"));
+  print_->setObjectName(QStringLiteral("print"));
   print_->setShortcut(QKeySequence::Print);
   file->addSeparator();
   QAction* quit = file->addAction(QStringLiteral("Çı&kış"));
@@ -155,6 +159,7 @@ void ListWindow::BuildActions() {
 
   QMenu* list = menuBar()->addMenu(QStringLiteral("&Liste"));
   addChild_ = list->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Çocuk &Ekle…"));
+  addChild_->setObjectName(QStringLiteral("addChild"));
   addChild_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
   QAction* find = list->addAction(QStringLiteral("&Ara"));
   find->setShortcut(QKeySequence::Find);
@@ -367,7 +372,7 @@ void ListWindow::OpenFile(const QString& path) {
   progress_->setRange(0, 0);
   loadText_->setText(QStringLiteral("Okunuyor…"));
   showLoadBar_->start();
-  loader_ = std::make_unique<ListLoader>(this, LocalPath(path), std::move(events));
+  loader_ = std::make_unique<ListLoader>(this, LocalPath(path), opener_, std::move(events));
   RefreshActions();
 }
 

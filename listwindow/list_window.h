@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "enrolment/rule_set.h"
+#include "listwindow/list_loader.h"
 
 class QAction;
 class QCheckBox;
@@ -26,7 +27,6 @@ class QTimer;
 
 namespace yas::listwindow {
 
-class ListLoader;
 class ListModel;
 
 class ListWindow final : public QMainWindow {
@@ -47,6 +47,8 @@ class ListWindow final : public QMainWindow {
   bool PaintPages(QPagedPaintDevice& device);
 
   bool loading() const { return loader_ != nullptr; }
+  // Test seam: lists are opened with classlist::OpenList unless this says otherwise.
+  void SetListOpener(ListOpener open) { opener_ = std::move(open); }
   // The list shown (being read or whole), or none.
   ListModel* model() const;
 
@@ -86,6 +88,7 @@ class ListWindow final : public QMainWindow {
   std::unique_ptr<ListModel> current_;  // the whole list last read or begun
   std::unique_ptr<ListModel> pending_;  // the list being read, shown as it arrives
   std::unique_ptr<ListLoader> loader_;
+  ListOpener opener_ = classlist::OpenList;
   QString pendingPath_;
   bool exported_ = true;  // no child added since the last export
 

@@ -1,0 +1,712 @@
+// The class-list window driven offscreen: lists opened, recomputed on a change of year or
+// rule set, filtered and sorted, error rows, children added by hand, export, bad files.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "classlist/class_list.h"
+#include "classlist/list_files.h"
+#include "enrolment/rule_set.h"
+#include "listwindow/add_child_dialog.h"
+#include "listwindow/list_model.h"
+#include "listwindow/list_window.h"
+
+namespace yas::listwindow {
+namespace {
+
+using namespace std::chrono;
+
+std::vector<enrolment::RuleSet> InstalledRules() {
+  std::vector<enrolment::RuleSet> sets;
+  for (const char* id : {"2013", "2019"}) {
+    auto loaded = enrolment::LoadRuleSet(std::string(YAS_RULES_DIR) + "/" + id + ".json");
+    sets.push_back(std::get<enrolment::RuleSet>(loaded));
+  }
+  return sets;
+}
+
+// A class as a school exports it, with a blank line and two dates the engine refuses.
+// Months at 30 September 2025 under the 2019 rules (whole calendar months) and under the
+// 2013 rules (days / 30.4375), worked out by hand and with Python's datetime.
+constexpr const char* kClass =
+    "Sıra No;Adı Soyadı;Doğum Tarihi\r\n"
+    "1;Çağrı Güneş;15.03.2018\r\n"    // 90 months
+    "2;İlayda Işık;10.10.2019\r\n"    // 71
+    "3;Şükrü Öztürk;01.01.2020\r\n"   // 68
+    "4;Ömer Çelik;31.02.2019\r\n"     // no such day
+    "\r\n"
+    "5;IŞIK Ayşe;20.05.2021\r\n"      // 52
+    "10;Zeynep Kılıç;5.3.18\r\n";     // two-digit year
+
+// Every message box and dialog that opens, answered in turn: each step waits for a modal
+// widget it accepts, then acts on it. Steps left over fail the test. The action runs
+// outside the timer's handler, so that boxes it opens are answered too.
+struct Step {
+  std::function<bool(QWidget*)> accepts;
+  std::function<void(QWidget*)> act;
+};
+
+class ModalSteps {
+ public:
+  explicit ModalSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || next_ >= steps_.size()) return;
+      if (modal == acted_ || !steps_[next_].accepts(modal)) return;
+      acted_ = modal;
+      QTimer::singleShot(0, modal, [act = steps_[next_].act, target = QPointer<QWidget>(modal), this] {
+        if (target) act(target);
+        acted_ = nullptr;
+      });
+      ++next_;
+    });
+    timer_.start(20);
+  }
+  ~ModalSteps() { EXPECT_EQ(next_, steps_.size()) << "steps not taken"; }
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  QWidget* acted_ = nullptr;  // the widget a step is acting on
+  QTimer timer_;
+};
+
+// Answers a message box with `button` (its accepting one when empty), keeping its text.
+Step Box(QString* text, const QString& button = {}) {
+  return {[](QWidget* modal) { return qobject_cast<QMessageBox*>(modal) != nullptr; },
+          [text, button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (text != nullptr) *text = box->text();
+            for (QAbstractButton* b : box->buttons()) {
+              if (button.isEmpty() ? box->buttonRole(b) == QMessageBox::AcceptRole : b->text() == button) {
+                b->click();
+                return;
+              }
+            }
+            ADD_FAILURE() << "no button " << button.toStdString() << " in " << box->text().toStdString();
+            box->reject();
+          }};
+}
+
+// Fills the fields of "Çocuk Ekle" (an empty text clears one) and presses "Ekle";
+// or closes the dialog with "Vazgeç" when `fields` is empty.
+Step AddChild(std::vector<std::pair<int, QString>> fields, std::function<void(AddChildDialog*)> check = {}) {
+  return {[](QWidget* modal) { return dynamic_cast<AddChildDialog*>(modal) != nullptr; },
+          [fields = std::move(fields), check = std::move(check)](QWidget* modal) {
+            auto* dialog = dynamic_cast<AddChildDialog*>(modal);
+            if (check) check(dialog);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (fields.empty()) {
+              buttons->button(QDialogButtonBox::Cancel)->click();
+              return;
+            }
+            for (const auto& [field, text] : fields) {
+              dialog->findChild<QLineEdit*>(QStringLiteral("field%1").arg(field))->setText(text);
+            }
+            buttons->button(QDialogButtonBox::Ok)->click();
+          }};
+}
+
+class ListWindowTest : public testing::Test {
+ protected:
+  QTemporaryDir dir;
+  std::unique_ptr<ListWindow> window;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    // 5 March 2025: the 2019 rules are in force and the school year is 2025–2026.
+    window = std::make_unique<ListWindow>(InstalledRules(), 2025y / March / 5);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    window.reset();
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+      EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->objectName().toStdString();
+    }
+  }
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  void Open(const QString& path) {
+    window->OpenFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->loading(), 20000);
+  }
+  void OpenClass() {
+    Open(Write(QStringLiteral("1-A.csv"), kClass));
+    ASSERT_NE(window->model(), nullptr);
+  }
+
+  template <class T> T* Child(const char* name) const {
+    T* child = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  int Column(const QString& header) const {
+    const ListModel* model = window->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+      if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == header) return c;
+    }
+    ADD_FAILURE() << "no column " << header.toStdString();
+    return 0;
+  }
+  QString Cell(int row, const QString& header, int role = Qt::DisplayRole) const {
+    return window->model()->index(row, Column(header)).data(role).toString();
+  }
+  // A column of the table as shown, top to bottom.
+  QStringList Shown(const QString& header = QStringLiteral("Adı Soyadı"), int role = Qt::DisplayRole) const {
+    QStringList texts;
+    for (int r = 0; r < window->model()->rowCount(); ++r) texts << Cell(r, header, role);
+    return texts;
+  }
+  QString Summary() const { return Child<QLabel>("summary")->text(); }
+  void ChooseYear(int year) {
+    auto* box = Child<QComboBox>("year");
+    box->setCurrentIndex(box->findData(year));
+    ASSERT_EQ(box->currentData().toInt(), year);
+  }
+  void ChooseRules(const char* prefix) {
+    auto* box = Child<QComboBox>("rules");
+    for (int i = 0; i < box->count(); ++i) {
+      if (box->itemText(i).startsWith(QString::fromUtf8(prefix))) box->setCurrentIndex(i);
+    }
+    ASSERT_TRUE(box->currentText().startsWith(QString::fromUtf8(prefix)));
+  }
+  QStringList RangesColumn(int column) const {
+    auto* ranges = Child<QTableWidget>("ranges");
+    QStringList texts;
+    for (int r = 0; r < ranges->rowCount(); ++r) texts << ranges->item(r, column)->text();
+    return texts;
+  }
+};
+
+TEST_F(ListWindowTest, StartsWithTheRulesInForceAndTheirSchoolYear) {
+  EXPECT_EQ(Child<QComboBox>("year")->currentText(), QStringLiteral("2025–2026"));
+  EXPECT_EQ(Child<QComboBox>("rules")->currentText(), QStringLiteral("2019 düzenlemesi (yürürlükte)"));
+  EXPECT_NE(Child<QComboBox>("rules")->findText(QStringLiteral("2013 düzenlemesi (ana penceredeki öneri)")), -1);
+  EXPECT_EQ(window->model(), nullptr);
+  EXPECT_EQ(Summary(), QStringLiteral("Liste açılmadı."));
+  EXPECT_FALSE(Child<QAction>("export")->isEnabled());
+  EXPECT_FALSE(Child<QAction>("print")->isEnabled());
+}
+
+TEST_F(ListWindowTest, OpensAListWithItsColumnsAndEveryChildsResult) {
+  OpenClass();
+  const ListModel* model = window->model();
+  QStringList headers;
+  for (int c = 0; c < model->columnCount(); ++c) headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  EXPECT_EQ(headers, (QStringList{"Sıra No", "Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"}));
+
+  // The blank line is no child; the row numbers are the file's.
+  struct Row { const char* name; const char* months; const char* code; const char* label; const char* fileRow; };
+  const Row expected[] = {
+      {"Çağrı Güneş", "90", "ILKOKUL_ZORUNLU", "İlkokul, zorunlu", "2"},
+      {"İlayda Işık", "71", "ILKOKUL", "İlkokul", "3"},
+      {"Şükrü Öztürk", "68", "ILKOKUL_ISTEGE_BAGLI", "İlkokul, veli isterse", "4"},
+      {"Ömer Çelik", "", "HATA", "Hatalı satır", "5"},
+      {"IŞIK Ayşe", "52", "OKUL_ONCESI_YER_VARSA", "Okul öncesi, yer varsa", "7"},
+      {"Zeynep Kılıç", "", "HATA", "Hatalı satır", "8"},
+  };
+  ASSERT_EQ(model->rowCount(), 6);
+  for (int r = 0; r < 6; ++r) {
+    SCOPED_TRACE(expected[r].name);
+    EXPECT_EQ(Cell(r, "Adı Soyadı"), QString::fromUtf8(expected[r].name));
+    EXPECT_EQ(Cell(r, "Ay"), QString::fromUtf8(expected[r].months));
+    EXPECT_EQ(Cell(r, "Durum"), QString::fromUtf8(expected[r].label));
+    EXPECT_EQ(Cell(r, "Durum", Qt::UserRole), QString::fromUtf8(expected[r].code));
+    EXPECT_EQ(Cell(r, "Durum", Qt::ToolTipRole), QStringLiteral("Kod: ") + QString::fromUtf8(expected[r].code));
+    EXPECT_EQ(model->headerData(r, Qt::Vertical, Qt::DisplayRole).toString(), QString::fromUtf8(expected[r].fileRow));
+  }
+  EXPECT_TRUE(Cell(0, "Açıklama").startsWith(QStringLiteral("İlkokul birinci sınıfa kaydı zorunludur")));
+
+  EXPECT_EQ(Summary(), QStringLiteral("6 çocuk — İlkokul, zorunlu: 1 · İlkokul: 1 · İlkokul, veli isterse: 1 · "
+                                      "Okul öncesi, yer varsa: 1 · Hatalı satır: 2"));
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("1-A.csv")));
+  EXPECT_TRUE(Child<QAction>("export")->isEnabled());
+  EXPECT_EQ(Child<QTableView>("table")->model(), model);
+
+  // The ranges of the year and rules chosen, oldest first, statuses by their meaning.
+  EXPECT_EQ(RangesColumn(0).first(), QStringLiteral("İlkokul, zorunlu"));
+  EXPECT_EQ(RangesColumn(0).size(), 7);
+  EXPECT_EQ(RangesColumn(3).at(1), QStringLiteral("01.10.2019"));  // İlkokul: 69–71 months
+  EXPECT_EQ(RangesColumn(4).at(1), QStringLiteral("31.12.2019"));
+  EXPECT_TRUE(Child<QLabel>("rangesTitle")->text().contains(QStringLiteral("2025–2026 Eğitim Öğretim Yılı")));
+}
+
+TEST_F(ListWindowTest, ChangingTheYearOrTheRulesRecomputesAtOnce) {
+  OpenClass();
+  const QStringList errors{"", "", "", "", "", ""};
+  ChooseYear(2026);
+  EXPECT_EQ(Shown("Ay"), (QStringList{"102", "83", "80", "", "64", ""}));
+  EXPECT_EQ(Shown("Durum", Qt::UserRole),
+            (QStringList{"ILKOKUL_ZORUNLU", "ILKOKUL_ZORUNLU", "ILKOKUL_ZORUNLU", "HATA", "OKUL_ONCESI", "HATA"}));
+  EXPECT_TRUE(Summary().startsWith(QStringLiteral("6 çocuk — İlkokul, zorunlu: 3 · Okul öncesi, öncelikli: 1 · Hatalı satır: 2")));
+  EXPECT_EQ(RangesColumn(3).at(1), QStringLiteral("01.10.2020"));
+  EXPECT_TRUE(Child<QLabel>("rangesTitle")->text().contains(QStringLiteral("2026–2027")));
+
+  // The 2013 rules count 30.4375-day months and name their statuses otherwise.
+  ChooseYear(2025);
+  ChooseRules("2013");
+  EXPECT_EQ(Shown("Ay"), (QStringList{"90", "71", "68", "", "52", ""}));
+  EXPECT_EQ(Shown("Durum", Qt::UserRole),
+            (QStringList{"OKUL_CAGI", "ILKOKUL_KESIN", "ILKOKUL_ERTELENEBILIR", "HATA", "ANA_SINIFI", "HATA"}));
+  EXPECT_EQ(RangesColumn(0).first(), QStringLiteral("Okul çağı"));
+  auto* statusFilter = Child<QComboBox>("statusFilter");
+  EXPECT_NE(statusFilter->findText(QStringLiteral("Ana sınıfı, anaokulu ve uygulama sınıfı")), -1);
+  EXPECT_EQ(statusFilter->findText(QStringLiteral("Okul öncesi, öncelikli")), -1);
+
+  // A status filter stays on across years; across rule sets where the status exists.
+  statusFilter->setCurrentIndex(statusFilter->findText(QStringLiteral("Hatalı satır")));
+  ChooseRules("2019");
+  EXPECT_EQ(statusFilter->currentText(), QStringLiteral("Hatalı satır"));
+  EXPECT_EQ(Shown(), (QStringList{"Ömer Çelik", "Zeynep Kılıç"}));
+  ChooseYear(2026);
+  EXPECT_EQ(Shown(), (QStringList{"Ömer Çelik", "Zeynep Kılıç"}));
+}
+
+TEST_F(ListWindowTest, FiltersBySearchStatusAndErrors) {
+  OpenClass();
+  // Searches fold case the Turkish way (I with ı, İ with i) over every column of the list.
+  struct Case { const char* search; const char* status; bool errorsOnly; QStringList names; };
+  const Case cases[] = {
+      {"", "", false, {"Çağrı Güneş", "İlayda Işık", "Şükrü Öztürk", "Ömer Çelik", "IŞIK Ayşe", "Zeynep Kılıç"}},
+      {"ışık", "", false, {"İlayda Işık", "IŞIK Ayşe"}},
+      {"işik", "", false, {}},
+      {"İLAYDA", "", false, {"İlayda Işık"}},
+      {"  ömer ", "", false, {"Ömer Çelik"}},
+      {"ö", "", false, {"Şükrü Öztürk", "Ömer Çelik"}},
+      {"2018", "", false, {"Çağrı Güneş"}},
+      {"", "İlkokul", false, {"İlayda Işık"}},
+      {"", "Hatalı satır", false, {"Ömer Çelik", "Zeynep Kılıç"}},
+      {"", "", true, {"Ömer Çelik", "Zeynep Kılıç"}},
+      {"zeynep", "", true, {"Zeynep Kılıç"}},
+      {"ç", "İlkokul, zorunlu", false, {"Çağrı Güneş"}},
+      {"", "İlkokul", true, {}},
+  };
+  auto* search = Child<QLineEdit>("search");
+  auto* status = Child<QComboBox>("statusFilter");
+  auto* errorsOnly = Child<QCheckBox>("errorsOnly");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.search) + " / " + c.status + (c.errorsOnly ? " / errors" : ""));
+    search->setText(QString::fromUtf8(c.search));
+    status->setCurrentIndex(*c.status ? status->findText(QString::fromUtf8(c.status)) : 0);
+    errorsOnly->setChecked(c.errorsOnly);
+    EXPECT_EQ(Shown(), c.names);
+    // The counts are always the whole list's; the line says how many rows are shown.
+    const QString shown = c.names.size() == 6 ? QString() : QStringLiteral(" (%1 gösteriliyor)").arg(c.names.size());
+    EXPECT_TRUE(Summary().startsWith(QStringLiteral("6 çocuk%1 — İlkokul, zorunlu: 1").arg(shown))) << Summary().toStdString();
+  }
+}
+
+TEST_F(ListWindowTest, ErrorRowsAreMarkedExplainedAndSortLast) {
+  OpenClass();
+  const ListModel* model = window->model();
+  // The engine's own explanations; a marked background and an icon on the status.
+  EXPECT_EQ(Cell(3, "Açıklama"), QStringLiteral("Takvimde böyle bir gün yok: “31.02.2019”."));
+  EXPECT_EQ(Cell(5, "Açıklama"), QStringLiteral("Yıl iki haneli: “5.3.18”; yılı dört haneyle yazın."));
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const bool error = Cell(r, "Durum", Qt::UserRole) == QStringLiteral("HATA");
+    EXPECT_EQ(model->index(r, 0).data(Qt::BackgroundRole).isValid(), error) << r;
+    EXPECT_EQ(model->index(r, Column("Durum")).data(Qt::DecorationRole).isValid(), error) << r;
+  }
+
+  // Rows without a value stay last in either order.
+  auto* table = Child<QTableView>("table");
+  table->sortByColumn(Column("Ay"), Qt::AscendingOrder);
+  EXPECT_EQ(Shown("Ay"), (QStringList{"52", "68", "71", "90", "", ""}));
+  table->sortByColumn(Column("Ay"), Qt::DescendingOrder);
+  EXPECT_EQ(Shown("Ay"), (QStringList{"90", "71", "68", "52", "", ""}));
+  table->sortByColumn(Column("Doğum Tarihi"), Qt::DescendingOrder);
+  EXPECT_EQ(Shown(), (QStringList{"IŞIK Ayşe", "Şükrü Öztürk", "İlayda Işık", "Çağrı Güneş", "Ömer Çelik", "Zeynep Kılıç"}));
+  // The switch lists the errors alone.
+  Child<QCheckBox>("errorsOnly")->setChecked(true);
+  EXPECT_EQ(Shown("Durum", Qt::UserRole), (QStringList{"HATA", "HATA"}));
+}
+
+TEST_F(ListWindowTest, SortsByAnyColumnTheWayPeopleExpect) {
+  OpenClass();
+  auto* table = Child<QTableView>("table");
+  // Names by the Turkish alphabet: C < Ç, I (ı) < İ (i), O < Ö, S < Ş.
+  table->sortByColumn(Column("Adı Soyadı"), Qt::AscendingOrder);
+  EXPECT_EQ(Shown(), (QStringList{"Çağrı Güneş", "IŞIK Ayşe", "İlayda Işık", "Ömer Çelik", "Şükrü Öztürk", "Zeynep Kılıç"}));
+  // Numbers by value, not by their text.
+  table->sortByColumn(Column("Sıra No"), Qt::DescendingOrder);
+  EXPECT_EQ(Shown("Sıra No"), (QStringList{"10", "5", "4", "3", "2", "1"}));
+  // Statuses in report order, oldest first, errors last.
+  table->sortByColumn(Column("Durum"), Qt::AscendingOrder);
+  EXPECT_EQ(Shown("Durum", Qt::UserRole), (QStringList{"ILKOKUL_ZORUNLU", "ILKOKUL", "ILKOKUL_ISTEGE_BAGLI",
+                                                        "OKUL_ONCESI_YER_VARSA", "HATA", "HATA"}));
+  // The sort holds when the year changes; cleared, the file's order is back.
+  ChooseYear(2026);
+  EXPECT_EQ(Shown("Durum", Qt::UserRole).first(), QStringLiteral("ILKOKUL_ZORUNLU"));
+  EXPECT_EQ(Shown("Durum", Qt::UserRole).at(3), QStringLiteral("OKUL_ONCESI"));
+  table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  EXPECT_EQ(Shown("Sıra No"), (QStringList{"1", "2", "3", "4", "5", "10"}));
+}
+
+TEST_F(ListWindowTest, AddsChildrenByHandToANewListAndExportsThem) {
+  // A school without a file: the first child begins a list of name and birth date.
+  QString refusal;
+  {
+    ModalSteps steps({
+        AddChild({{0, QStringLiteral("Ali Gökçe")}, {1, QStringLiteral("30.02.2019")}},
+                 [](AddChildDialog* dialog) {
+                   EXPECT_EQ(dialog->findChild<QLineEdit*>("field0")->accessibleName(), QStringLiteral("Adı Soyadı"));
+                   EXPECT_EQ(dialog->findChild<QLineEdit*>("field1")->accessibleName(), QStringLiteral("Doğum Tarihi"));
+                 }),
+        Box(&refusal),
+        // The faulty text is kept for mending.
+        AddChild({{1, QStringLiteral("15.03.2019")}}, [](AddChildDialog* dialog) {
+          EXPECT_EQ(dialog->findChild<QLineEdit*>("field1")->text(), QStringLiteral("30.02.2019"));
+        }),
+    });
+    Child<QAction>("addChild")->trigger();
+  }
+  EXPECT_EQ(refusal, QStringLiteral("Takvimde böyle bir gün yok: “30.02.2019”."));
+  ASSERT_NE(window->model(), nullptr);
+  ASSERT_EQ(window->model()->rowCount(), 1);
+  EXPECT_EQ(Shown(), QStringList{"Ali Gökçe"});
+  EXPECT_EQ(Shown("Ay"), QStringList{"78"});
+  EXPECT_EQ(Shown("Durum", Qt::UserRole), QStringList{"ILKOKUL_ZORUNLU"});
+  EXPECT_EQ(window->model()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("+"));
+  EXPECT_TRUE(window->isWindowModified());
+
+  // A child without a name, or without a date, is not taken.
+  QString noName, noDate;
+  {
+    ModalSteps steps({
+        AddChild({{1, QStringLiteral("01.01.2020")}}),
+        Box(&noName),
+        AddChild({{0, QStringLiteral("Deniz Ünal")}, {1, QString()}}),
+        Box(&noDate),
+        AddChild({}),
+    });
+    Child<QAction>("addChild")->trigger();
+  }
+  EXPECT_EQ(noName, QStringLiteral("Çocuğun adını yazın."));
+  EXPECT_TRUE(noDate.startsWith(QStringLiteral("Doğum tarihi boş.")));
+  EXPECT_EQ(window->model()->rowCount(), 1);
+
+  // Exported, the list reads back with its results; nothing is then left unsaved.
+  const QString out = dir.filePath(QStringLiteral("yeni.csv"));
+  ASSERT_TRUE(window->ExportTo(out));
+  EXPECT_FALSE(window->isWindowModified());
+  auto opened = classlist::OpenList(out.toStdString());
+  ASSERT_TRUE(std::holds_alternative<classlist::OpenedList>(opened));
+  auto& reader = *std::get<classlist::OpenedList>(opened).reader;
+  std::vector<std::vector<std::string>> rows;
+  for (formats::Row row; reader.Next(row);) {
+    rows.emplace_back();
+    for (const formats::Cell& cell : row) rows.back().push_back(cell.text);
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"}));
+  EXPECT_EQ(rows[1][0], "Ali Gökçe");
+  EXPECT_EQ(rows[1][1], "15.03.2019");
+  EXPECT_EQ(rows[1][2], "78");
+  EXPECT_EQ(rows[1][3], "ILKOKUL_ZORUNLU");
+}
+
+TEST_F(ListWindowTest, ChildrenAddedToAFileAskBeforeTheyAreLost) {
+  OpenClass();
+  {
+    // One field for each column of the file.
+    ModalSteps steps({AddChild(
+        {{0, QStringLiteral("11")}, {1, QStringLiteral("Ece Yılmaz")}, {2, QStringLiteral("01.12.2025")}},
+        [](AddChildDialog* dialog) {
+          EXPECT_EQ(dialog->findChild<QLineEdit*>("field1")->accessibleName(), QStringLiteral("Adı Soyadı"));
+        })});
+    Child<QAction>("addChild")->trigger();
+  }
+  // Born after the reference day: an error row now, a child under the next year.
+  ASSERT_EQ(window->model()->rowCount(), 7);
+  EXPECT_EQ(Cell(6, "Durum", Qt::UserRole), QStringLiteral("HATA"));
+  EXPECT_EQ(Cell(6, "Açıklama"), QStringLiteral("Doğum tarihi (01.12.2025) sayım günü olan 30.09.2025 tarihinden sonra."));
+  ChooseYear(2026);
+  EXPECT_EQ(Cell(6, "Durum", Qt::UserRole), QStringLiteral("YAS_DISI"));
+  EXPECT_EQ(Cell(6, "Ay"), QStringLiteral("9"));
+
+  // Closing asks first; "Vazgeç" keeps the window and the child.
+  QString question;
+  {
+    ModalSteps steps({Box(&question, QStringLiteral("Vazgeç"))});
+    EXPECT_FALSE(window->close());
+  }
+  EXPECT_TRUE(question.startsWith(QStringLiteral("Elle eklenen çocuklar henüz dışa aktarılmadı")));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->model()->rowCount(), 7);
+  {
+    ModalSteps steps({Box(nullptr, QStringLiteral("Listeyi Kapat"))});
+    EXPECT_TRUE(window->close());
+  }
+}
+
+// The file the engine writes from the same list, as yasliste does.
+QByteArray EngineWrites(const QString& input, const QString& output, int year) {
+  auto opened = classlist::OpenList(input.toStdString());
+  auto created = classlist::OutputFile::Create(output.toStdString(), input.toStdString());
+  auto& file = *std::get<std::unique_ptr<classlist::OutputFile>>(created);
+  const auto rules = InstalledRules();
+  auto done = classlist::ProcessList(*std::get<classlist::OpenedList>(opened).reader, file.writer(), rules[1],
+                                     {year, std::nullopt});
+  EXPECT_TRUE(std::holds_alternative<classlist::ListSummary>(done));
+  EXPECT_EQ(file.Commit(), std::nullopt);
+  QFile written(output);
+  EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+  return written.readAll();
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ListWindowTest, ExportsTheSameFileYaslisteWrites) {
+  OpenClass();
+  const QString input = dir.filePath(QStringLiteral("1-A.csv"));
+  // Filters and sorting change what is shown, not what is written.
+  Child<QLineEdit>("search")->setText(QStringLiteral("ışık"));
+  Child<QTableView>("table")->sortByColumn(1, Qt::DescendingOrder);
+  for (int year : {2025, 2026}) {
+    SCOPED_TRACE(year);
+    ChooseYear(year);
+    const QString ours = dir.filePath(QStringLiteral("pencere-%1.csv").arg(year));
+    ASSERT_TRUE(window->ExportTo(ours));
+    const QByteArray expected = EngineWrites(input, dir.filePath(QStringLiteral("motor-%1.csv").arg(year)), year);
+    EXPECT_EQ(Read(ours), expected);
+    EXPECT_TRUE(expected.contains(year == 2025 ? "Çağrı Güneş;15.03.2018;90;ILKOKUL_ZORUNLU;" : "Çağrı Güneş;15.03.2018;102;"));
+  }
+}
+
+TEST_F(ListWindowTest, RefusedExportsSayWhyAndKeepTheList) {
+  OpenClass();
+  const QString input = dir.filePath(QStringLiteral("1-A.csv"));
+  const QByteArray before = Read(input);
+  struct Case { QString path; QString says; };
+  const Case cases[] = {
+      {input, QStringLiteral("okunan listenin kendisi olamaz")},
+      {dir.filePath(QStringLiteral("liste.txt")), QStringLiteral("uzantısı .csv, .xlsx ya da .pdf olmalı")},
+      {dir.filePath(QStringLiteral("yok/liste.csv")), dir.filePath(QStringLiteral("yok"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    QString text;
+    {
+      ModalSteps steps({Box(&text)});
+      EXPECT_FALSE(window->ExportTo(c.path));
+    }
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Liste dışa aktarılamadı."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+    EXPECT_EQ(window->model()->rowCount(), 6);
+  }
+  EXPECT_EQ(Read(input), before);
+}
+
+TEST_F(ListWindowTest, BadFilesSayWhatIsWrongAndKeepTheListShown) {
+  OpenClass();
+  const ListModel* shown = window->model();
+  QDir(dir.path()).mkdir(QStringLiteral("klasor"));
+  struct Case { QString path; QString says; };
+  const Case cases[] = {
+      {dir.filePath(QStringLiteral("yok.csv")), QStringLiteral("açılamıyor")},
+      {dir.filePath(QStringLiteral("klasor")), QStringLiteral("bir klasör, liste dosyası değil")},
+      {Write(QStringLiteral("bos.csv"), ""), QStringLiteral("Dosyada hiç satır yok.")},
+      {Write(QStringLiteral("tarihsiz.csv"), "Adı;Soyadı\nAli;Veli\nAyşe;Kara\n"),
+       QStringLiteral("Doğum tarihi sütunu bulunamadı: başlığı “Doğum Tarihi” olan ya da hücreleri tarih olan bir sütun yok.")},
+      {Write(QStringLiteral("eski.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')),
+       QStringLiteral("eski Excel biçiminde (.xls)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    QString text;
+    {
+      ModalSteps steps({Box(&text)});
+      Open(c.path);
+      QTRY_VERIFY(!text.isEmpty());
+    }
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Liste açılamadı.\n\n") + c.path)) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+    EXPECT_EQ(window->model(), shown);
+    EXPECT_EQ(Child<QTableView>("table")->model(), shown);
+    EXPECT_EQ(shown->rowCount(), 6);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("1-A.csv")));
+  }
+}
+
+// A list that arrives slowly, as from a network share: the first rows at once, the rest
+// when the test releases them.
+class SlowList {
+ public:
+  SlowList(int firstRows, int moreRows) : gate_(std::make_shared<Gate>()), first_(firstRows), more_(moreRows) {}
+  ~SlowList() { Release(); }
+  void Release() { gate_->released = true; }
+  ListOpener Opener() const {
+    return [gate = gate_, first = first_, more = more_](const std::string&) -> std::variant<classlist::OpenedList, std::string> {
+      classlist::OpenedList opened;
+      opened.reader = std::make_unique<Reader>(gate, first, more);
+      return opened;
+    };
+  }
+
+ private:
+  struct Gate {
+    std::atomic<bool> released{false};
+  };
+  class Reader final : public formats::RowReader {
+   public:
+    Reader(std::shared_ptr<Gate> gate, int first, int more) : gate_(std::move(gate)), first_(first), more_(more) {}
+    bool Next(formats::Row& row) override {
+      if (next_ == 0) {
+        row = {{"Adı Soyadı", {}, {}}, {"Doğum Tarihi", {}, {}}};
+      } else if (next_ <= first_) {
+        row = {{"Çocuk " + std::to_string(next_ - 1), {}, {}}, {"15.03.2019", {}, {}}};
+      } else if (next_ <= first_ + more_) {
+        while (!gate_->released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        row = {{"Sonra " + std::to_string(next_ - first_ - 1), {}, {}}, {"15.03.2020", {}, {}}};
+      } else {
+        return false;
+      }
+      ++next_;
+      return true;
+    }
+    const std::optional<formats::FormatError>& error() const override { return none_; }
+
+   private:
+    std::shared_ptr<Gate> gate_;
+    int first_, more_, next_ = 0;
+    std::optional<formats::FormatError> none_;
+  };
+  std::shared_ptr<Gate> gate_;
+  int first_, more_;
+};
+
+TEST_F(ListWindowTest, ALongListShowsItsFirstRowsWhileTheRestIsRead) {
+  SlowList list(5000, 30000);
+  window->SetListOpener(list.Opener());
+  window->OpenFile(QStringLiteral("uzun.csv"));
+  // The first records (those the layout is found from) show before the rest exists.
+  QTRY_VERIFY(window->model() != nullptr && window->model()->rowCount() > 0);
+  EXPECT_TRUE(window->loading());
+  EXPECT_EQ(window->model()->rowCount(), static_cast<int>(classlist::kSampleRows) - 1);
+  EXPECT_EQ(Cell(0, "Adı Soyadı"), QStringLiteral("Çocuk 0"));
+  EXPECT_TRUE(Summary().startsWith(QStringLiteral("999 çocuk")));
+  QTRY_VERIFY(Child<QProgressBar>("progress")->isVisible());
+  EXPECT_TRUE(Child<QPushButton>("cancel")->isVisible());
+  EXPECT_FALSE(Child<QAction>("export")->isEnabled());
+  // The window answers meanwhile: a search narrows the rows read so far.
+  Child<QLineEdit>("search")->setText(QStringLiteral("çocuk 99"));
+  EXPECT_EQ(window->model()->rowCount(), 10);  // 99, 990–998
+  Child<QLineEdit>("search")->clear();
+
+  list.Release();
+  QTRY_VERIFY_WITH_TIMEOUT(!window->loading(), 20000);
+  EXPECT_EQ(window->model()->rowCount(), 35000);
+  EXPECT_EQ(Cell(34999, "Adı Soyadı"), QStringLiteral("Sonra 29999"));
+  EXPECT_TRUE(Summary().startsWith(QStringLiteral("35.000 çocuk — İlkokul, zorunlu: 5.000 · İlkokul, veli isterse: 30.000")))
+      << Summary().toStdString();
+  EXPECT_FALSE(Child<QProgressBar>("progress")->isVisible());
+  EXPECT_TRUE(Child<QAction>("export")->isEnabled());
+}
+
+TEST_F(ListWindowTest, CancellingALoadKeepsThePreviousList) {
+  OpenClass();
+  const ListModel* before = window->model();
+  SlowList list(3000, 3000);
+  window->SetListOpener(list.Opener());
+  window->OpenFile(QStringLiteral("uzun.csv"));
+  QTRY_VERIFY(window->model() != before && window->model() != nullptr);
+  QTRY_VERIFY(Child<QPushButton>("cancel")->isVisible());
+  // The reader is blocked: cancelling must not wait for it.
+  Child<QPushButton>("cancel")->click();
+  EXPECT_FALSE(window->loading());
+  EXPECT_EQ(window->model(), before);
+  EXPECT_EQ(Child<QTableView>("table")->model(), before);
+  EXPECT_EQ(before->rowCount(), 6);
+  EXPECT_TRUE(Summary().startsWith(QStringLiteral("6 çocuk")));
+  EXPECT_FALSE(Child<QPushButton>("cancel")->isVisible());
+  list.Release();
+  // Nothing the cancelled reader still reads reaches the window.
+  QTest::qWait(200);
+  EXPECT_EQ(window->model(), before);
+}
+
+TEST_F(ListWindowTest, OpensAFileDroppedOnTheWindow) {
+  const QString path = Write(QStringLiteral("surukle.csv"), kClass);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  QTRY_VERIFY(window->model() != nullptr && !window->loading());
+  EXPECT_EQ(window->model()->rowCount(), 6);
+  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("surukle.csv")));
+}
+
+TEST_F(ListWindowTest, EveryControlHasANameAndTheKeyboardReachesThemInOrder) {
+  OpenClass();
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->focusPolicy() == Qt::NoFocus || widget->isWindow()) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty())
+        << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+  }
+  QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window->statusBar());
+  EXPECT_EQ(bar->role(), QAccessible::StatusBar);
+  // The counts are one label of the status bar, read as one text.
+  EXPECT_EQ(Child<QLabel>("summary")->parentWidget(), window->statusBar());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QLabel>("summary"))->text(QAccessible::Name), Summary());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(Child<QTableView>("table"))->role(), QAccessible::Table);
+
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Child<QComboBox>("year")->setFocus();
+  QStringList order{QApplication::focusWidget()->objectName()};
+  for (int i = 0; i < 6; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order << QApplication::focusWidget()->objectName();
+  }
+  EXPECT_EQ(order, (QStringList{"year", "rules", "qt_tabwidget_tabbar", "search", "statusFilter", "errorsOnly", "table"}));
+  // Ctrl+F goes to the search from anywhere.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("search"));
+}
+
+}  // namespace
+}  // namespace yas::listwindow
