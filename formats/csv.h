@@ -3,6 +3,7 @@
 // line breaks inside.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -31,8 +32,23 @@ CsvDialect DetectCsvDialect(std::string_view sample);
 // in UTF-8 whatever the file's encoding; a byte that is not valid UTF-8 in a UTF-8 file
 // is read as Windows-1254, so nothing is dropped. A record may span lines inside quotes;
 // a record longer than maxRecordBytes is a TooLarge error.
+//
+// A record ends at LF, CRLF or a lone CR outside quotes; the last one needs no line end.
+// An empty line is a record with one empty cell (callers decide whether it counts).
+// Cells carry `text` only, untrimmed. Where a file bends the quoting rules nothing is
+// lost: a quote inside an unquoted field is kept as it stands, text after a closing
+// quote is kept, and a quote still open at the end of the file takes the rest of it.
+// The stream is read kCsvReadChunk bytes at a time; the reader holds one record and
+// one chunk, never the whole file.
 std::unique_ptr<RowReader> OpenCsvReader(std::istream& in,
                                          std::size_t maxRecordBytes = 16u << 20);
+
+// The same with a known dialect, nothing detected (a UTF-8 byte-order mark at the start
+// is still skipped): for reading back what MakeCsvWriter wrote, or a dialect the user chose.
+std::unique_ptr<RowReader> OpenCsvReader(std::istream& in, CsvDialect dialect,
+                                         std::size_t maxRecordBytes = 16u << 20);
+
+inline constexpr std::size_t kCsvReadChunk = 1u << 20;
 
 // Writes ';'-separated UTF-8 with CRLF line ends, quoting a field only where it holds
 // ';', '"', CR or LF. With byteOrderMark the output starts with one, so that a
