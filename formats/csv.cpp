@@ -14,7 +14,6 @@
 namespace yas::formats {
 namespace {
 
-constexpr std::size_t kSampleBytes = 64u << 10;
 constexpr std::size_t kDetectRecords = 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -239,9 +238,9 @@ class CsvReader final : public RowReader {
  public:
   CsvReader(std::istream& in, std::optional<CsvDialect> dialect, std::size_t maxRecordBytes)
       : in_(in), maxRecordBytes_(maxRecordBytes) {
-    Fill();
+    Fill(kCsvSampleBytes);
     const std::string_view start(buffer_.get(), end_);
-    dialect_ = dialect ? *dialect : DetectCsvDialect(start.substr(0, kSampleBytes));
+    dialect_ = dialect ? *dialect : DetectCsvDialect(start);
     if (start.starts_with(kByteOrderMark) && dialect_.encoding == TextEncoding::Utf8) {
       begin_ = kByteOrderMark.size();
     }
@@ -257,7 +256,7 @@ class CsvReader final : public RowReader {
     for (;;) {
       if (begin_ == end_) {
         if (eof_) return false;
-        Fill();
+        Fill(kCsvReadChunk);
         if (error_) return false;
         continue;
       }
@@ -278,7 +277,7 @@ class CsvReader final : public RowReader {
                                  SizeText(maxRecordBytes_) + " olabilir."};
         return false;
       }
-      Fill();
+      Fill(kCsvReadChunk);
       if (error_) return false;
     }
   }
@@ -289,13 +288,13 @@ class CsvReader final : public RowReader {
   static constexpr std::uint8_t kHigh = 1;
   static constexpr std::uint8_t kStop = 2;
 
-  // Reads the next chunk behind the unread bytes, moved to the front. A record longer
+  // Reads `chunk` bytes behind the unread ones, moved to the front. A record longer
   // than a chunk doubles the read each time, so that it is parsed a few times, not
   // once per chunk.
-  void Fill() {
+  void Fill(std::size_t chunk) {
     if (eof_) return;
     const std::size_t pending = end_ - begin_;
-    const std::size_t want = std::max(kCsvReadChunk, pending);
+    const std::size_t want = std::max(chunk, pending);
     if (capacity_ < pending + want) {
       auto grown = std::make_unique_for_overwrite<char[]>(pending + want);
       if (pending > 0) std::memcpy(grown.get(), buffer_.get() + begin_, pending);
@@ -441,9 +440,7 @@ class CsvReader final : public RowReader {
 
 class CsvWriter final : public ListWriter {
  public:
-  CsvWriter(std::ostream& out, bool byteOrderMark) : out_(out), byteOrderMark_(byteOrderMark) {
-    buffer_.reserve(kFlushBytes + 4096);
-  }
+  CsvWriter(std::ostream& out, bool byteOrderMark) : out_(out), byteOrderMark_(byteOrderMark) {}
 
   void Begin(const ReportInfo& info) override {
     if (byteOrderMark_) buffer_.append(kByteOrderMark);
@@ -481,7 +478,7 @@ class CsvWriter final : public ListWriter {
   }
 
  private:
-  static constexpr std::size_t kFlushBytes = 256u << 10;
+  static constexpr std::size_t kFlushBytes = 64u << 10;
 
   void AppendField(std::string_view text) {
     const bool quote = std::any_of(text.begin(), text.end(), [](char c) {

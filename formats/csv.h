@@ -38,8 +38,9 @@ CsvDialect DetectCsvDialect(std::string_view sample);
 // Cells carry `text` only, untrimmed. Where a file bends the quoting rules nothing is
 // lost: a quote inside an unquoted field is kept as it stands, text after a closing
 // quote is kept, and a quote still open at the end of the file takes the rest of it.
-// The stream is read kCsvReadChunk bytes at a time; the reader holds one record and
-// one chunk, never the whole file.
+// The stream is read kCsvSampleBytes first, the sample the dialect is guessed from, then
+// kCsvReadChunk bytes at a time; the reader holds one record and one chunk, never the
+// whole file, and a short list costs no more than its sample.
 std::unique_ptr<RowReader> OpenCsvReader(std::istream& in,
                                          std::size_t maxRecordBytes = 16u << 20);
 
@@ -48,6 +49,7 @@ std::unique_ptr<RowReader> OpenCsvReader(std::istream& in,
 std::unique_ptr<RowReader> OpenCsvReader(std::istream& in, CsvDialect dialect,
                                          std::size_t maxRecordBytes = 16u << 20);
 
+inline constexpr std::size_t kCsvSampleBytes = 64u << 10;
 inline constexpr std::size_t kCsvReadChunk = 1u << 20;
 
 // Writes ';'-separated UTF-8 with CRLF line ends, quoting a field only where it holds

@@ -273,7 +273,7 @@ TEST(CsvReader, RecordLongerThanAChunk) {
 }
 
 // The pairs of bytes whose meaning hangs on the next one, placed astride the end of the
-// first read: the reader must wait for the second byte, not guess.
+// first read (the sample): the reader must wait for the second byte, not guess.
 TEST(CsvReader, ChunkBoundaries) {
   struct Case {
     const char* name;
@@ -292,9 +292,9 @@ TEST(CsvReader, ChunkBoundaries) {
       {"UTF-8 letter split", "", "\xC5", "\x9F;y\n", "ş", {{"y"}}},
   };
   for (const Case& c : cases) {
-    const std::string filler(kCsvReadChunk - c.before.size() - c.last.size(), 'a');
+    const std::string filler(kCsvSampleBytes - c.before.size() - c.last.size(), 'a');
     const std::string input = c.before + filler + c.last + c.after;
-    const ReadResult result = ReadBytes(input, 2 * kCsvReadChunk);
+    const ReadResult result = ReadBytes(input, kCsvSampleBytes + 16);
     Records expected = c.rest;
     expected[0].insert(expected[0].begin(), filler + c.firstCellEnd);
     EXPECT_FALSE(result.error) << c.name;
