@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -247,6 +248,7 @@ class CsvReader final : public RowReader {
     stops_.fill(0);
     for (std::size_t b = 0x80; b < 0x100; ++b) stops_[b] = kHigh;
     stops_[static_cast<unsigned char>(dialect_.separator)] = kStop;
+    separators_ = kOnes * static_cast<unsigned char>(dialect_.separator);
     stops_['\n'] = kStop;
     stops_['\r'] = kStop;
   }
@@ -287,6 +289,15 @@ class CsvReader final : public RowReader {
  private:
   static constexpr std::uint8_t kHigh = 1;
   static constexpr std::uint8_t kStop = 2;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101;
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  static constexpr std::uint64_t kCrs = kOnes * '\r';
+  static constexpr std::uint64_t kLfs = kOnes * '\n';
+
+  // The high bit set in each zero byte of `word`, and perhaps in bytes above one.
+  static std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - kOnes) & ~word & kHighBits;
+  }
 
   // Reads `chunk` bytes behind the unread ones, moved to the front. A record longer
   // than a chunk doubles the read each time, so that it is parsed a few times, not
@@ -396,7 +407,31 @@ class CsvReader final : public RowReader {
   }
 
   // Up to the next separator, CR or LF; `high` tells whether a byte above ASCII passed.
+  // Eight bytes at a time where it can: this loop is most of the reader's time.
   const char* ScanUnquoted(const char* p, const char* const end, bool& high) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t highBits = 0;
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t stops = ZeroBytes(word ^ separators_) | ZeroBytes(word ^ kCrs) |
+                                    ZeroBytes(word ^ kLfs);
+        if (stops != 0) {
+          // The lowest flagged byte is exact (a borrow only flags bytes above a true one).
+          const int before = std::countr_zero(stops) & ~7;  // bits of the bytes before it
+          highBits |= word & kHighBits & ((std::uint64_t{1} << before) - 1);
+          high = highBits != 0;
+          return p + before / 8;
+        }
+        highBits |= word & kHighBits;
+        p += 8;
+      }
+      if (highBits != 0) {
+        high = true;
+        while (p < end && stops_[static_cast<unsigned char>(*p)] != kStop) ++p;
+        return p;
+      }
+    }
     std::uint8_t seen = 0;
     while (p < end) {
       const std::uint8_t kind = stops_[static_cast<unsigned char>(*p)];
@@ -428,6 +463,7 @@ class CsvReader final : public RowReader {
   const std::size_t maxRecordBytes_;
   CsvDialect dialect_;
   std::array<std::uint8_t, 256> stops_{};
+  std::uint64_t separators_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;  // the unread bytes are [begin_, end_)
