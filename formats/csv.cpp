@@ -270,8 +270,8 @@ class CsvReader final : public RowReader {
         ++records_;
         return true;
       }
-      // Unfinished, the record holds all but perhaps the last byte read (a CR or a quote
-      // waiting for the next one).
+      // Unfinished, the record holds all the bytes read but perhaps a last CR, which
+      // waits for a LF.
       if (next != nullptr || end_ - begin_ - 1 > maxRecordBytes_) {
         error_ = FormatError{FormatError::Kind::TooLarge,
                              "Dosyanın " + std::to_string(records_ + 1) +
@@ -397,11 +397,11 @@ class CsvReader final : public RowReader {
       p = quote + 1;
       break;
     }
-    bool high = false;
-    const char* const rest = ScanUnquoted(p, end, high);
+    bool restHigh = false;
+    const char* const rest = ScanUnquoted(p, end, restHigh);
     quoted_.append(p, rest);
-    high = std::any_of(quoted_.begin(), quoted_.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool high = std::any_of(quoted_.begin(), quoted_.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     Store(cell, quoted_, high);
     return rest;
   }

@@ -23,10 +23,16 @@ struct CsvDialect {
 };
 
 // Guesses the dialect from the first bytes of a file (a sample of up to 64 KiB): a
-// byte-order mark or valid UTF-8 means UTF-8, anything else Windows-1254; the separator
-// is the one of ';', tab and ',' (preferred in that order) that splits the first records
-// most consistently outside quotes.
+// byte-order mark or valid UTF-8 means UTF-8 (a sequence cut by the sample's end
+// counts), anything else Windows-1254; the separator is the one of ';', tab and ','
+// (preferred in that order) that splits the first records most consistently outside
+// quotes: the most of the first 20 non-empty records share one non-zero count of it,
+// and more than half do. Where none does, the file is one column, read with ';'.
 CsvDialect DetectCsvDialect(std::string_view sample);
+
+// What the reader reads first (the sample), and then at a time.
+inline constexpr std::size_t kCsvSampleBytes = 64u << 10;
+inline constexpr std::size_t kCsvReadChunk = 1u << 20;
 
 // Reads records from `in`, detecting the dialect from its first bytes. Cells come out
 // in UTF-8 whatever the file's encoding; a byte that is not valid UTF-8 in a UTF-8 file
@@ -48,9 +54,6 @@ std::unique_ptr<RowReader> OpenCsvReader(std::istream& in,
 // is still skipped): for reading back what MakeCsvWriter wrote, or a dialect the user chose.
 std::unique_ptr<RowReader> OpenCsvReader(std::istream& in, CsvDialect dialect,
                                          std::size_t maxRecordBytes = 16u << 20);
-
-inline constexpr std::size_t kCsvSampleBytes = 64u << 10;
-inline constexpr std::size_t kCsvReadChunk = 1u << 20;
 
 // Writes ';'-separated UTF-8 with CRLF line ends, quoting a field only where it holds
 // ';', '"', CR or LF. With byteOrderMark the output starts with one, so that a
