@@ -21,16 +21,28 @@ struct XlsxLimits {
   std::size_t maxCellBytes = 32'767;              // Excel's own limit for one cell
   std::size_t maxColumns = 16'384;                // Excel's own limit (XFD)
   int maxXmlDepth = 64;
+  std::size_t maxRows = 1'048'576;                // Excel's own limit
+  std::size_t maxRowBytes = 16u << 20;            // the text of one row's cells together
+  // Cells given out over the whole sheet, empty ones filling gaps included: a few bytes
+  // of XML can place a cell in column XFD of every row.
+  std::size_t maxCells = 64u << 20;
 };
 
-// Reads the first sheet of a workbook from a file, or from its bytes (standard input).
-// Rows come out in order with gaps filled by empty rows and missing cells by empty
-// cells. A number cell whose number format is a date format (built-in 14-22, 45-47, or
-// a custom one with d, m or y outside quotes and brackets) comes out with `date` set
-// (1900 or 1904 date system, as the workbook says; the 1900 system's phantom
-// 29 February 1900 is honoured) and `text` as dd.MM.yyyy; other numbers with `number`
-// set and `text` as the shortest round-trip decimal. Shared strings, inline strings,
-// booleans ("TRUE"/"FALSE") and formula results (the cached value) come out as text.
+// Reads the first worksheet of a workbook from a file, or from its bytes (standard
+// input). Rows come out in order with gaps filled by empty rows and missing cells by
+// empty cells; trailing empty cells are dropped. A number cell whose number format is a
+// date format (built-in 14-17 and 22, or a custom one with d, m or y outside quotes,
+// escapes and brackets, where an m next to h or s means minutes) comes out with `date`
+// set and `text` as dd.MM.yyyy, the time of day dropped; times and durations (h:mm,
+// [h]:mm:ss, built-in 18-21 and 45-47) are numbers. The date system is the workbook's:
+// 1904 counts from 1 January 1904; 1900 counts 1 January 1900 as 1 and, as Excel does,
+// a 29 February 1900 as 60, so serials from 61 on fall one day earlier than a plain
+// count. Serial 0 and 60, which Excel shows as 00.01.1900 and 29.02.1900, are no real
+// days: they come out as that text alone. Serials below 0 or after 31 December 9999
+// stay numbers. Other numbers come out with `number` set and `text` as the shortest
+// round-trip decimal. Shared strings, inline strings, booleans ("TRUE"/"FALSE"),
+// errors ("#N/A") and formula results (the cached value) come out as text, Excel's
+// _xHHHH_ escapes decoded; ISO dates (t="d") as dates.
 std::unique_ptr<RowReader> OpenXlsxReader(const std::string& path, XlsxLimits limits = {});
 std::unique_ptr<RowReader> OpenXlsxReaderFromBytes(std::string bytes, XlsxLimits limits = {});
 

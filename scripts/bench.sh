@@ -2,25 +2,27 @@
 # Installs what is missing, builds the benchmarks in Release in build-bench/, runs them
 # with repetitions, and prints the medians and the two ratios the targets are set on:
 # one date through Hijri, Rumi and the breakdown against one std::chrono conversion
-# (at most 15), and ICU's whole-range sweep against ours (at least 20).
+# (at most 15), and ICU's whole-range sweep against ours (at least 20). The CSV reader and
+# writer over a million rows are timed alongside, without a target.
 # BENCH_REPETITIONS sets the repetitions (default 5). Fails when a target is missed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh test
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_BENCH=ON -DYAS_BUILD_GUI=OFF \
   -DYAS_BUILD_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target bench_core bench_sweep
+cmake --build build-bench -j"$(nproc)" --target bench_core bench_sweep bench_csv
 
 results=build-bench/results
 mkdir -p "$results"
 repetitions="${BENCH_REPETITIONS:-5}"
-for bench in bench_core bench_sweep; do
+for bench in bench_core bench_sweep bench_csv; do
   "build-bench/bench/$bench" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$bench.json" --benchmark_out_format=json
 done
 
-python3 - "$repetitions" "$results/bench_core.json" "$results/bench_sweep.json" <<'PY'
+python3 - "$repetitions" "$results/bench_core.json" "$results/bench_sweep.json" \
+  "$results/bench_csv.json" <<'PY'
 import json
 import sys
 

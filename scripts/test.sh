@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the unit and window tests (ctest),
 # the end-to-end suite in eight regional settings, the Debian package installed and driven,
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# bounded fuzz run (FUZZ_SECONDS, 60 by default).
+# bounded fuzz run (FUZZ_SECONDS, 90 by default, shared by the targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SETUP=test bash scripts/build.sh

@@ -1,0 +1,602 @@
+// CSV class lists: the dialect guessed, records read chunk by chunk, rows written back.
+#include "formats/csv.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace yas::formats {
+namespace {
+
+constexpr std::size_t kDetectRecords = 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Windows-1254 bytes 0x80-0xFF as code points, from the code page's table. The seven
+// unassigned bytes (0x81, 0x8D-0x90, 0x9D, 0x9E) become the C1 controls of the same
+// number, as the header promises; everything from 0xA0 on is Latin-1 except the six
+// Turkish letters at 0xD0, 0xDD, 0xDE, 0xF0, 0xFD and 0xFE.
+constexpr std::array<char16_t, 128> kWindows1254High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x008E, 0x008F,  // 0x88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x009E, 0x0178,  // 0x98
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,  // 0xA0
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,  // 0xA8
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,  // 0xB8
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,  // 0xC0
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,  // 0xC8
+    0x011E, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7,  // 0xD0 Ğ
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x0130, 0x015E, 0x00DF,  // 0xD8 İ Ş
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,  // 0xE0
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,  // 0xE8
+    0x011F, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,  // 0xF0 ğ
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0131, 0x015F, 0x00FF,  // 0xF8 ı ş
+};
+
+// The same table already encoded, so that decoding a byte is one short append.
+struct Utf8Char {
+  char bytes[3];
+  std::uint8_t size;
+};
+
+constexpr std::array<Utf8Char, 128> EncodeHighHalf() {
+  std::array<Utf8Char, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const char16_t c = kWindows1254High[i];
+    Utf8Char& out = table[i];
+    if (c < 0x800) {
+      out.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
+      out.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+      out.size = 2;
+    } else {
+      out.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
+      out.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+      out.size = 3;
+    }
+  }
+  return table;
+}
+constexpr std::array<Utf8Char, 128> kWindows1254Utf8 = EncodeHighHalf();
+static_assert(kWindows1254High[0x7F] == u'ÿ' && kWindows1254High[0x5D] == u'İ',
+              "the table starts at byte 0x80");
+
+void AppendWindows1254Byte(std::string& out, unsigned char byte) {
+  const Utf8Char& c = kWindows1254Utf8[byte - 0x80];
+  out.append(c.bytes, c.size);
+}
+
+void AppendWindows1254(std::string& out, std::string_view bytes) {
+  for (const char b : bytes) {
+    const auto byte = static_cast<unsigned char>(b);
+    if (byte < 0x80) {
+      out.push_back(b);
+    } else {
+      AppendWindows1254Byte(out, byte);
+    }
+  }
+}
+
+// The length of the well-formed UTF-8 sequence starting at p (Unicode's table 3-7: no
+// overlong forms, no surrogates, nothing past U+10FFFF); 0 where none starts there; -1
+// where the bytes begin one but `end` cuts it short.
+int Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char lead = *p;
+  if (lead < 0x80) return 1;
+  int length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (p + i == end) return -1;
+    if (p[i] < low || p[i] > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
+bool IsUtf8(std::string_view text) {
+  auto p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto end = p + text.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const int length = Utf8SequenceLength(p, end);
+    if (length <= 0) return false;
+    p += length;
+  }
+  return true;
+}
+
+// UTF-8 as it stands, except bytes that are no part of a well-formed sequence: those are
+// read as Windows-1254, the other encoding such a file could have been saved in.
+void AppendUtf8Lenient(std::string& out, std::string_view text) {
+  auto p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto end = p + text.size();
+  while (p < end) {
+    const int length = Utf8SequenceLength(p, end);
+    if (length > 0) {
+      out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
+      p += length;
+    } else {
+      AppendWindows1254Byte(out, *p);
+      ++p;
+    }
+  }
+}
+
+// Like IsUtf8, but a sequence cut by the end of the sample still counts: the sample
+// stops at a fixed size, wherever that falls.
+bool SampleIsUtf8(std::string_view sample) {
+  auto p = reinterpret_cast<const unsigned char*>(sample.data());
+  const auto end = p + sample.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const int length = Utf8SequenceLength(p, end);
+    if (length == 0) return false;
+    if (length < 0) return true;
+    p += length;
+  }
+  return true;
+}
+
+// How many times `separator` occurs outside quotes in each of the first non-empty
+// records of the sample. A record cut by the end of the sample is left out unless it
+// is the only one, since its count would be short.
+std::vector<std::size_t> SeparatorCounts(std::string_view sample, char separator) {
+  std::vector<std::size_t> counts;
+  std::size_t i = 0;
+  const std::size_t n = sample.size();
+  while (i < n && counts.size() < kDetectRecords) {
+    const std::size_t start = i;
+    std::size_t count = 0;
+    bool fieldStart = true;
+    bool ended = false;
+    std::size_t contentEnd = n;
+    while (i < n) {
+      const char c = sample[i];
+      if (fieldStart && c == '"') {
+        ++i;
+        while (i < n) {
+          if (sample[i] != '"') {
+            ++i;
+          } else if (i + 1 < n && sample[i + 1] == '"') {
+            i += 2;
+          } else {
+            ++i;
+            break;
+          }
+        }
+        fieldStart = false;
+        continue;
+      }
+      fieldStart = false;
+      if (c == separator) {
+        ++count;
+        fieldStart = true;
+        ++i;
+      } else if (c == '\n' || c == '\r') {
+        contentEnd = i;
+        i += (c == '\r' && i + 1 < n && sample[i + 1] == '\n') ? 2 : 1;
+        ended = true;
+        break;
+      } else {
+        ++i;
+      }
+    }
+    if (contentEnd == start) continue;  // an empty line says nothing
+    if (ended || counts.empty()) counts.push_back(count);
+  }
+  return counts;
+}
+
+// The candidate's score: how many records share its most common non-zero count, where
+// more than half do; 0 otherwise, so that a comma in one name of a one-column list does
+// not split it.
+std::size_t Consistency(const std::vector<std::size_t>& counts) {
+  std::size_t best = 0;
+  for (const std::size_t c : counts) {
+    if (c == 0) continue;
+    const auto same = static_cast<std::size_t>(std::count(counts.begin(), counts.end(), c));
+    best = std::max(best, same);
+  }
+  return best * 2 > counts.size() ? best : 0;
+}
+
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bayt";
+}
+
+class CsvReader final : public RowReader {
+ public:
+  CsvReader(std::istream& in, std::optional<CsvDialect> dialect, std::size_t maxRecordBytes)
+      : in_(in), maxRecordBytes_(maxRecordBytes) {
+    Fill(kCsvSampleBytes);
+    const std::string_view start(buffer_.get(), end_);
+    dialect_ = dialect ? *dialect : DetectCsvDialect(start);
+    if (start.starts_with(kByteOrderMark) && dialect_.encoding == TextEncoding::Utf8) {
+      begin_ = kByteOrderMark.size();
+    }
+    stops_.fill(0);
+    for (std::size_t b = 0x80; b < 0x100; ++b) stops_[b] = kHigh;
+    stops_[static_cast<unsigned char>(dialect_.separator)] = kStop;
+    separators_ = kOnes * static_cast<unsigned char>(dialect_.separator);
+    stops_['\n'] = kStop;
+    stops_['\r'] = kStop;
+  }
+
+  bool Next(Row& row) override {
+    if (error_) return false;
+    for (;;) {
+      if (begin_ == end_) {
+        if (eof_) return false;
+        Fill(kCsvReadChunk);
+        if (error_) return false;
+        continue;
+      }
+      const char* const start = buffer_.get() + begin_;
+      const char* contentEnd = nullptr;
+      const char* const next = Parse(start, buffer_.get() + end_, row, contentEnd);
+      if (next != nullptr && static_cast<std::size_t>(contentEnd - start) <= maxRecordBytes_) {
+        begin_ = static_cast<std::size_t>(next - buffer_.get());
+        ++records_;
+        return true;
+      }
+      // Unfinished, the record holds all the bytes read but perhaps a last CR, which
+      // waits for a LF.
+      if (next != nullptr || end_ - begin_ - 1 > maxRecordBytes_) {
+        error_ = FormatError{FormatError::Kind::TooLarge,
+                             "Dosyanın " + std::to_string(records_ + 1) +
+                                 ". satırı çok uzun: bir satır en çok " +
+                                 SizeText(maxRecordBytes_) + " olabilir."};
+        return false;
+      }
+      Fill(kCsvReadChunk);
+      if (error_) return false;
+    }
+  }
+
+  const std::optional<FormatError>& error() const override { return error_; }
+
+ private:
+  static constexpr std::uint8_t kHigh = 1;
+  static constexpr std::uint8_t kStop = 2;
+  static constexpr std::uint64_t kOnes = 0x0101010101010101;
+  static constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  static constexpr std::uint64_t kCrs = kOnes * '\r';
+  static constexpr std::uint64_t kLfs = kOnes * '\n';
+
+  // The high bit set in each zero byte of `word`, and perhaps in bytes above one.
+  static std::uint64_t ZeroBytes(std::uint64_t word) {
+    return (word - kOnes) & ~word & kHighBits;
+  }
+
+  // Reads `chunk` bytes behind the unread ones, moved to the front. A record longer
+  // than a chunk doubles the read each time, so that it is parsed a few times, not
+  // once per chunk.
+  void Fill(std::size_t chunk) {
+    if (eof_) return;
+    const std::size_t pending = end_ - begin_;
+    const std::size_t want = std::max(chunk, pending);
+    if (capacity_ < pending + want) {
+      auto grown = std::make_unique_for_overwrite<char[]>(pending + want);
+      if (pending > 0) std::memcpy(grown.get(), buffer_.get() + begin_, pending);
+      buffer_ = std::move(grown);
+      capacity_ = pending + want;
+    } else if (begin_ > 0 && pending > 0) {
+      std::memmove(buffer_.get(), buffer_.get() + begin_, pending);
+    }
+    begin_ = 0;
+    end_ = pending;
+    std::size_t got = 0;
+    try {
+      in_.read(buffer_.get() + end_, static_cast<std::streamsize>(want));
+      got = static_cast<std::size_t>(in_.gcount());
+    } catch (const std::exception&) {
+      // A stream set to throw at its end does so on the last short read.
+      got = static_cast<std::size_t>(in_.gcount());
+    }
+    end_ += got;
+    if (in_.bad() || (in_.fail() && !in_.eof())) {
+      error_ = FormatError{FormatError::Kind::Io, "Dosya okunurken bir hata oluştu."};
+      eof_ = true;
+    } else if (got < want) {
+      eof_ = true;
+    }
+  }
+
+  // Parses one record at [p, end) into `row`. Returns where the next record starts, or
+  // nullptr where the bytes so far cannot tell where this one ends (more must be read).
+  // contentEnd is where the record's last field ends, before the line end.
+  const char* Parse(const char* p, const char* const end, Row& row, const char*& contentEnd) {
+    std::size_t cells = 0;
+    for (;;) {
+      Cell& cell = cells < row.size() ? row[cells] : row.emplace_back();
+      ++cells;
+      if (p < end && *p == '"') {
+        p = ParseQuoted(p + 1, end, cell);
+        if (p == nullptr) return nullptr;
+      } else {
+        bool high = false;
+        const char* const fieldEnd = ScanUnquoted(p, end, high);
+        Store(cell, std::string_view(p, static_cast<std::size_t>(fieldEnd - p)), high);
+        p = fieldEnd;
+      }
+      if (p == end) {
+        if (!eof_) return nullptr;
+        contentEnd = p;
+        break;
+      }
+      if (*p == dialect_.separator) {
+        ++p;
+        continue;
+      }
+      contentEnd = p;
+      if (*p == '\r') {
+        // A CR last in the buffer may be half of a CRLF.
+        if (p + 1 == end && !eof_) return nullptr;
+        p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+      } else {
+        ++p;
+      }
+      break;
+    }
+    row.resize(cells);
+    return p;
+  }
+
+  // The field after its opening quote, up to the separator or line end that follows
+  // the closing one; nullptr where more must be read first.
+  const char* ParseQuoted(const char* p, const char* const end, Cell& cell) {
+    quoted_.clear();
+    for (;;) {
+      const auto* quote = static_cast<const char*>(
+          std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+      if (quote == nullptr) {
+        if (!eof_) return nullptr;
+        quoted_.append(p, end);
+        p = end;
+        break;
+      }
+      quoted_.append(p, quote);
+      // A quote last in the buffer passes for a closing one; the record then ends at the
+      // buffer's end, and that makes Parse wait for more.
+      if (quote + 1 < end && quote[1] == '"') {
+        quoted_.push_back('"');
+        p = quote + 2;
+        continue;
+      }
+      p = quote + 1;
+      break;
+    }
+    bool restHigh = false;
+    const char* const rest = ScanUnquoted(p, end, restHigh);
+    quoted_.append(p, rest);
+    const bool high = std::any_of(quoted_.begin(), quoted_.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    Store(cell, quoted_, high);
+    return rest;
+  }
+
+  // Up to the next separator, CR or LF; `high` tells whether a byte above ASCII passed.
+  // Eight bytes at a time where it can: this loop is most of the reader's time.
+  const char* ScanUnquoted(const char* p, const char* const end, bool& high) const {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint64_t highBits = 0;
+      while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t stops = ZeroBytes(word ^ separators_) | ZeroBytes(word ^ kCrs) |
+                                    ZeroBytes(word ^ kLfs);
+        if (stops != 0) {
+          // The lowest flagged byte is exact (a borrow only flags bytes above a true one).
+          const int before = std::countr_zero(stops) & ~7;  // bits of the bytes before it
+          highBits |= word & kHighBits & ((std::uint64_t{1} << before) - 1);
+          high = highBits != 0;
+          return p + before / 8;
+        }
+        highBits |= word & kHighBits;
+        p += 8;
+      }
+      if (highBits != 0) {
+        high = true;
+        while (p < end && stops_[static_cast<unsigned char>(*p)] != kStop) ++p;
+        return p;
+      }
+    }
+    std::uint8_t seen = 0;
+    while (p < end) {
+      const std::uint8_t kind = stops_[static_cast<unsigned char>(*p)];
+      if (kind == kStop) break;
+      seen |= kind;
+      ++p;
+    }
+    high = seen != 0;
+    return p;
+  }
+
+  // Assigns into the caller's cell, keeping its string's capacity from the last record.
+  void Store(Cell& cell, std::string_view raw, bool high) const {
+    cell.date.reset();
+    cell.number.reset();
+    if (!high || (dialect_.encoding == TextEncoding::Utf8 && IsUtf8(raw))) {
+      cell.text.assign(raw);
+      return;
+    }
+    cell.text.clear();
+    if (dialect_.encoding == TextEncoding::Utf8) {
+      AppendUtf8Lenient(cell.text, raw);
+    } else {
+      AppendWindows1254(cell.text, raw);
+    }
+  }
+
+  std::istream& in_;
+  const std::size_t maxRecordBytes_;
+  CsvDialect dialect_;
+  std::array<std::uint8_t, 256> stops_{};
+  std::uint64_t separators_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t begin_ = 0;  // the unread bytes are [begin_, end_)
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  std::size_t records_ = 0;
+  std::string quoted_;
+  std::optional<FormatError> error_;
+};
+
+class CsvWriter final : public ListWriter {
+ public:
+  CsvWriter(std::ostream& out, bool byteOrderMark) : out_(out), byteOrderMark_(byteOrderMark) {}
+
+  void Begin(const ReportInfo& info) override {
+    if (byteOrderMark_) buffer_.append(kByteOrderMark);
+    // No header, no line: an empty one would read back as a record.
+    if (info.header.empty()) return;
+    for (std::size_t i = 0; i < info.header.size(); ++i) {
+      if (i > 0) buffer_.push_back(';');
+      AppendField(info.header[i]);
+    }
+    EndRecord();
+  }
+
+  void Add(const Row& row, std::size_t /*statusIndex*/) override {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (i > 0) buffer_.push_back(';');
+      AppendField(row[i].text);
+    }
+    EndRecord();
+  }
+
+  std::optional<FormatError> Finish(const std::vector<std::size_t>& /*counts*/) override {
+    Flush();
+    if (!failed_) {
+      try {
+        out_.flush();
+      } catch (const std::exception&) {
+        failed_ = true;
+      }
+    }
+    if (failed_ || !out_) {
+      return FormatError{FormatError::Kind::Io,
+                         "Dosya yazılamadı; disk dolu ya da yazma izni yok olabilir."};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::size_t kFlushBytes = 64u << 10;
+
+  void AppendField(std::string_view text) {
+    const bool quote = std::any_of(text.begin(), text.end(), [](char c) {
+      return c == ';' || c == '"' || c == '\r' || c == '\n';
+    });
+    if (!quote) {
+      buffer_.append(text);
+      return;
+    }
+    buffer_.push_back('"');
+    for (;;) {
+      const std::size_t q = text.find('"');
+      buffer_.append(text.substr(0, q));
+      if (q == std::string_view::npos) break;
+      buffer_.append("\"\"");
+      text.remove_prefix(q + 1);
+    }
+    buffer_.push_back('"');
+  }
+
+  void EndRecord() {
+    buffer_.append("\r\n");
+    if (buffer_.size() >= kFlushBytes) Flush();
+  }
+
+  void Flush() {
+    if (!failed_ && !buffer_.empty()) {
+      try {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        failed_ = !out_;
+      } catch (const std::exception&) {
+        failed_ = true;
+      }
+    }
+    buffer_.clear();
+  }
+
+  std::ostream& out_;
+  const bool byteOrderMark_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+CsvDialect DetectCsvDialect(std::string_view sample) {
+  CsvDialect dialect;
+  if (sample.starts_with(kByteOrderMark)) {
+    dialect.byteOrderMark = true;
+    sample.remove_prefix(kByteOrderMark.size());
+  } else if (!SampleIsUtf8(sample)) {
+    dialect.encoding = TextEncoding::Windows1254;
+  }
+  std::size_t best = 0;
+  for (const char separator : {';', '\t', ','}) {
+    const std::size_t score = Consistency(SeparatorCounts(sample, separator));
+    if (score > best) {  // strictly: a tie keeps the earlier, preferred separator
+      best = score;
+      dialect.separator = separator;
+    }
+  }
+  return dialect;
+}
+
+std::unique_ptr<RowReader> OpenCsvReader(std::istream& in, std::size_t maxRecordBytes) {
+  return std::make_unique<CsvReader>(in, std::nullopt, maxRecordBytes);
+}
+
+std::unique_ptr<RowReader> OpenCsvReader(std::istream& in, CsvDialect dialect,
+                                         std::size_t maxRecordBytes) {
+  return std::make_unique<CsvReader>(in, dialect, maxRecordBytes);
+}
+
+std::unique_ptr<ListWriter> MakeCsvWriter(std::ostream& out, bool byteOrderMark) {
+  return std::make_unique<CsvWriter>(out, byteOrderMark);
+}
+
+std::string Windows1254ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  AppendWindows1254(out, bytes);
+  return out;
+}
+
+}  // namespace yas::formats
