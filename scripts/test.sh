@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 SETUP=test bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 bash scripts/e2e.sh
+bash scripts/e2e-kayitlistesi.sh
 bash scripts/package-check.sh
 bash scripts/sanitize.sh
 bash scripts/fuzz.sh

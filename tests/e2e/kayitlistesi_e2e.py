@@ -1,0 +1,246 @@
+#!/usr/bin/python3
+"""Drives the real, built Kayıt Listesi the way a screen-reader user would, through the
+accessibility interface (AT-SPI) alone: it starts the program with a class list, reads the
+table cell by cell, the summary in the status bar and the birth-date ranges tab, moves to
+the next school year with the keyboard and sees the table and the ranges change, then
+quits through Dosya › Çıkış and sees the process end.
+
+Run it inside an X server with a window manager and a session bus:
+    xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
+        /usr/bin/python3 tests/e2e/kayitlistesi_e2e.py --program build/app/KayitListesi
+Today is pinned to 5 March 2025 by faketime: the 2019 rules, school year 2025–2026.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+TODAY = "2025-03-05 12:00:00"
+
+# Months at 30 September 2025 and 2026 (whole calendar months), worked out by hand.
+CLASS = ("Sıra No;Adı Soyadı;Doğum Tarihi\r\n"
+         "1;Çağrı Güneş;15.03.2018\r\n"
+         "2;İlayda Işık;10.10.2019\r\n"
+         "3;Ömer Çelik;31.02.2019\r\n"
+         "4;IŞIK Ayşe;20.05.2021\r\n")
+HEADERS = ["Sıra No", "Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"]
+ROWS_2025 = [["1", "Çağrı Güneş", "15.03.2018", "90", "İlkokul, zorunlu"],
+             ["2", "İlayda Işık", "10.10.2019", "71", "İlkokul"],
+             ["3", "Ömer Çelik", "31.02.2019", "", "Hatalı satır"],
+             ["4", "IŞIK Ayşe", "20.05.2021", "52", "Okul öncesi, yer varsa"]]
+ROWS_2026 = [["1", "Çağrı Güneş", "15.03.2018", "102", "İlkokul, zorunlu"],
+             ["2", "İlayda Işık", "10.10.2019", "83", "İlkokul, zorunlu"],
+             ["3", "Ömer Çelik", "31.02.2019", "", "Hatalı satır"],
+             ["4", "IŞIK Ayşe", "20.05.2021", "64", "Okul öncesi, öncelikli"]]
+SUMMARY_2025 = ("4 çocuk — İlkokul, zorunlu: 1 · İlkokul: 1 · Okul öncesi, yer varsa: 1 · "
+                "Hatalı satır: 1")
+SUMMARY_2026 = "4 çocuk — İlkokul, zorunlu: 2 · Okul öncesi, öncelikli: 1 · Hatalı satır: 1"
+ERROR_TEXT = "Takvimde böyle bir gün yok: “31.02.2019”."
+# The engine's ranges for İlkokul (69–71 months), second row of the tab.
+RANGE_2025 = ["İlkokul", "69", "71", "01.10.2019", "31.12.2019"]
+RANGE_2026 = ["İlkokul", "69", "71", "01.10.2020", "31.12.2020"]
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_for(what, probe, timeout=10.0):
+    """Polls probe() until it returns something true; fails with `what` and the last value."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            last = probe()
+            if last:
+                return last
+        except Failure:
+            raise
+        except Exception as error:  # the tree changes under us while windows come and go
+            last = error
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what} (last: {last!r})")
+        time.sleep(0.05)
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def descendants(node):
+    out = []
+    for child in children(node):
+        if child is not None:
+            out.append(child)
+            out.extend(descendants(child))
+    return out
+
+
+def key_down():
+    """Presses and releases the Down arrow as the keyboard would, through AT-SPI."""
+    pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)
+
+
+def press(node, *names):
+    action = node.queryAction()
+    available = [action.getName(i) for i in range(action.nActions)]
+    for name in names:
+        if name in available:
+            action.doAction(available.index(name))
+            return
+    raise Failure(f"{node.name!r} offers none of {names}: {available}")
+
+
+class Program:
+    def __init__(self, program, list_path):
+        self.runtime = tempfile.mkdtemp(prefix="kayitlistesi-e2e-")
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+        env.update(LANG="tr_TR.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   XDG_RUNTIME_DIR=self.runtime)
+        self.process = subprocess.Popen(["faketime", TODAY, program, list_path], env=env)
+        self.app = wait_for("the program on the accessibility bus", self._find_app, 20)
+        title = os.path.basename(list_path)
+        self.window = wait_for("the window", lambda: next(
+            (n for n in children(self.app) if n is not None and n.name.startswith(title)), None))
+        if self.window.getRoleName() != "frame":
+            raise Failure(f"the window's role is {self.window.getRoleName()!r}")
+
+    def _find_app(self):
+        if self.process.poll() is not None:
+            raise Failure(f"the program ended at start with {self.process.returncode}")
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            try:
+                app = desktop.getChildAtIndex(i)
+                if app is not None and self._is_ours(app.get_process_id()):
+                    return app
+            except Exception:  # an application that has just gone
+                continue
+        return None
+
+    def _is_ours(self, pid):
+        """faketime starts the program as its child."""
+        if pid == self.process.pid:
+            return True
+        try:
+            with open(f"/proc/{pid}/status") as status:
+                return any(line.split() == ["PPid:", str(self.process.pid)] for line in status)
+        except OSError:
+            return False
+
+    def find(self, role, name=None):
+        found = [n for n in descendants(self.window)
+                 if n.getRoleName() == role and (name is None or n.name == name)]
+        if len(found) != 1:
+            raise Failure(f"expected one {role} {name!r}, found {len(found)}")
+        return found[0]
+
+    def table(self, name):
+        """Headers and rows of a table, read cell by cell through the table interface."""
+        table = self.find("table", name).queryTable()
+        headers = [table.getColumnHeader(c).name for c in range(table.nColumns)]
+        rows = [[table.getAccessibleAt(r, c).name for c in range(table.nColumns)]
+                for r in range(table.nRows)]
+        return headers, rows
+
+    def summary(self):
+        bars = [n for n in descendants(self.window) if n.getRoleName() == "status bar"]
+        if len(bars) != 1:
+            raise Failure(f"expected one status bar, found {len(bars)}")
+        labels = [n.name for n in children(bars[0]) if n.getRoleName() == "label" and n.name]
+        if len(labels) != 1:
+            raise Failure(f"the status bar reads as {labels!r}, not as one text")
+        return labels[0]
+
+    def combo(self, label):
+        """The combo box that the label names (a combo box's own name is its current item)."""
+        found = []
+        for node in descendants(self.window):
+            if node.getRoleName() != "combo box":
+                continue
+            for relation in node.getRelationSet():
+                if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY and any(
+                        relation.getTarget(i).name == label for i in range(relation.getNTargets())):
+                    found.append(node)
+        if len(found) != 1:
+            raise Failure(f"expected one combo box labelled {label!r}, found {len(found)}")
+        return found[0]
+
+    def show_tab(self, name, content):
+        press(self.find("page tab", name), "Press")
+        wait_for(f"the tab {name!r} to show {content!r}",
+                 lambda: self.find("table", content).getState().contains(pyatspi.STATE_SHOWING))
+
+    def quit(self):
+        press(self.find("menu item", "Çıkış"), "Click", "Press")
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise Failure("the program did not end after Dosya › Çıkış")
+        if self.process.returncode != 0:
+            raise Failure(f"the program ended with {self.process.returncode}")
+
+
+def expect(what, got, want):
+    if got != want:
+        raise Failure(f"{what}: expected {want!r}, got {got!r}")
+
+
+def run(program):
+    folder = tempfile.mkdtemp(prefix="kayitlistesi-e2e-list-")
+    path = os.path.join(folder, "1-A.csv")
+    with open(path, "w", encoding="utf-8-sig", newline="") as f:
+        f.write(CLASS)
+    p = Program(program, path)
+    try:
+        expect("the school year shown", p.combo("Eğitim öğretim yılı:").name, "2025–2026")
+        expect("the rule set shown", p.combo("Kural takımı:").name, "2019 düzenlemesi (yürürlükte)")
+        headers, rows = wait_for("the four children", lambda: (lambda t: t if len(t[1]) == 4 else None)(
+            p.table("Sınıf listesi")))
+        expect("the columns", headers, HEADERS)
+        expect("the rows", [r[:5] for r in rows], ROWS_2025)
+        expect("the error row's explanation", rows[2][5], ERROR_TEXT)
+        expect("the summary", p.summary(), SUMMARY_2025)
+
+        p.show_tab("Doğum Tarihi Aralıkları", "Doğum tarihi aralıkları")
+        _, ranges = p.table("Doğum tarihi aralıkları")
+        expect("the ranges' row count", len(ranges), 7)
+        expect("the İlkokul range", ranges[1][:5], RANGE_2025)
+        p.show_tab("Liste", "Sınıf listesi")
+
+        # The next school year, chosen with the keyboard on the year's box.
+        year = p.combo("Eğitim öğretim yılı:")
+        year.queryComponent().grabFocus()
+        wait_for("the year box to have the focus", lambda: year.getState().contains(pyatspi.STATE_FOCUSED))
+        key_down()
+        wait_for("the table for 2026", lambda: [r[:5] for r in p.table("Sınıf listesi")[1]] == ROWS_2026)
+        wait_for("the summary for 2026", lambda: p.summary() == SUMMARY_2026)
+        p.show_tab("Doğum Tarihi Aralıkları", "Doğum tarihi aralıkları")
+        expect("the İlkokul range in 2026", p.table("Doğum tarihi aralıkları")[1][1][:5], RANGE_2026)
+        p.quit()
+    finally:
+        if p.process.poll() is None:
+            p.process.kill()
+    print("kayitlistesi_e2e: table, summary, ranges and a change of year read through AT-SPI")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    try:
+        run(args.program)
+    except Failure as failure:
+        print(f"kayitlistesi_e2e: FAILED: {failure}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
