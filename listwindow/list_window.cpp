@@ -82,6 +82,7 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
 
   summary_ = new QLabel(this);
   summary_->setObjectName(QStringLiteral("summary"));
+  summary_->setContentsMargins(6, 2, 6, 2);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   statusBar()->setObjectName(QStringLiteral("statusBar"));
   statusBar()->setAccessibleName(QStringLiteral("Özet"));
