@@ -192,7 +192,8 @@ void PaintRow(QPainter& painter, const Table& table, const TableRow& row, qsizet
   }
   painter.setPen(QPen(row.header ? kAccent : kRule, row.header ? 2 * thin : thin));
   painter.drawLine(QPointF(0, y + height), QPointF(width, y + height));
-  if (row.header) painter.drawLine(QPointF(0, y), QPointF(width, y));
+  // A header has its own top rule; a striped row's fill covered the rule above it.
+  if (row.header || row.stripe) painter.drawLine(QPointF(0, y), QPointF(width, y));
 }
 
 // One piece of the flow: a line of text, a table header or a table row. A row may break
