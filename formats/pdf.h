@@ -13,10 +13,13 @@ class QPagedPaintDevice;
 namespace yas::formats {
 
 // Keeps every row until Finish, then lays the pages out on `device`. The caller owns
-// the device (a QPdfWriter or a QPrinter) and a QGuiApplication must exist.
+// the device (a QPdfWriter or a QPrinter) and a QGuiApplication must exist. Finish keeps
+// the device's paper size but sets 15 mm margins, and turns the page to landscape where
+// the columns would not fit upright (portrait otherwise). The counts printed are those
+// of the rows added; the footer notes the time of printing.
 std::unique_ptr<ListWriter> MakePagesWriter(QPagedPaintDevice& device);
 
-// A PDF file at `path` (A4, 300 dpi, fonts embedded).
+// A PDF file at `path` (A4, 300 dpi, fonts embedded, the title as the document's title).
 std::unique_ptr<ListWriter> MakePdfWriter(const std::string& path);
 
 }  // namespace yas::formats

@@ -49,7 +49,10 @@ std::unique_ptr<RowReader> OpenXlsxReaderFromBytes(std::string bytes, XlsxLimits
 // Writes the list to `path` with libxlsxwriter in constant-memory mode: sheet
 // "Sınıf Listesi" with the header bold, frozen and filtered, date cells as real dates
 // shown dd.mm.yyyy, number cells as numbers; then a sheet "Özet" with the count of
-// each status (code, meaning, count, and the total).
+// each status (code, meaning, count of the rows added, and the total). Column widths
+// follow the longest text in each column. A list beyond a sheet's 1,048,576 rows or
+// 16,384 columns, or a cell beyond 32,767 characters, is refused with TooLarge rather
+// than cut; invalid UTF-8 is written as U+FFFD.
 std::unique_ptr<ListWriter> MakeXlsxWriter(const std::string& path);
 
 }  // namespace yas::formats

@@ -1,0 +1,492 @@
+// The printed list, written as PDF and read back with poppler's pdftotext, pdfinfo and
+// pdffonts: what a reader of the file would find, page by page.
+#include "formats/pdf.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono;
+using yas::formats::Cell;
+using yas::formats::FormatError;
+using yas::formats::ListWriter;
+using yas::formats::ReportInfo;
+using yas::formats::Row;
+
+namespace fs = std::filesystem;
+
+Cell Text(std::string text) { return Cell{std::move(text), {}, {}}; }
+Cell Number(int value) { return Cell{std::to_string(value), {}, double(value)}; }
+Cell Date(int y, unsigned m, unsigned d) {
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02u.%02u.%04d", d, m, y);
+  return Cell{shown, sys_days{year{y} / month{m} / day{d}}, {}};
+}
+
+ReportInfo ClassList() {
+  ReportInfo info;
+  info.title = "2025–2026 Eğitim Öğretim Yılı";
+  info.rulesName = "İlkokul ve okul öncesi kayıt kuralları";
+  info.regulation = "MEB Okul Öncesi Eğitim ve İlköğretim Kurumları Yönetmeliği, madde 11";
+  info.header = {"Sıra No", "Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"};
+  info.statuses = {{"ILKOKUL_ZORUNLU", "İlkokul, zorunlu"},
+                   {"ILKOKUL", "İlkokul (veli dilekçesiyle okul öncesi ya da erteleme)"},
+                   {"OKUL_ONCESI", "Okul öncesi, öncelikli"},
+                   {"HATA", "Hatalı satır"}};
+  return info;
+}
+
+struct Child {
+  std::string name;
+  std::size_t status;
+  Row row;
+};
+
+// Sixty children with every Turkish letter in their names, the statuses interleaved so
+// that grouping has to reorder them; every seventh note is long enough to wrap.
+std::vector<Child> Children() {
+  const std::vector<std::string> first = {"Çağrı", "Şükrü", "İlayda",  "Ömer",  "Gülşen",
+                                          "Ayşe",  "Eren",  "Zeynep",  "Yiğit", "Elif",
+                                          "Ilgın", "Büşra", "Doğukan", "Öykü",  "Tuğçe"};
+  const std::vector<std::string> last = {"Güneş", "Öztürk", "Işık", "Yıldız",
+                                         "Çelik", "Şahin",  "Koç",  "Doğan"};
+  const std::vector<std::string> code = {"ILKOKUL_ZORUNLU", "ILKOKUL", "OKUL_ONCESI", "HATA"};
+  std::vector<Child> children;
+  for (int i = 0; i < 60; ++i) {
+    Child c;
+    c.name = i == 2 ? "İlayda Işık"
+                    : first[std::size_t(i % 15)] + " " + last[std::size_t((i / 15) * 2 + i % 2)];
+    const int pick = i % 5;
+    c.status = pick <= 1 ? 0 : std::size_t(pick - 1);
+    std::string note = "Eylül 2025 sonunda " + std::to_string(60 + i % 24) + " aylık.";
+    if (i % 7 == 3) {
+      note +=
+          " Velisi dilekçe verirse çocuk bir yıl daha okul öncesi eğitime devam edebilir; "
+          "dilekçe okul müdürlüğüne ağustos ayının son iş gününe kadar verilmelidir.";
+    }
+    if (c.status == 3) {
+      c.row = {Number(i + 1),      Text(c.name),
+               Text("31.02.2019"), Text(""),
+               Text(code[3]),      Text("Doğum tarihi okunamadı: 31.02.2019 diye bir gün yok.")};
+    } else {
+      c.row = {
+          Number(i + 1),       Text(c.name),         Date(2019 + i % 2, unsigned(1 + i % 12), 10),
+          Number(60 + i % 24), Text(code[c.status]), Text(note)};
+    }
+    children.push_back(std::move(c));
+  }
+  return children;
+}
+
+std::optional<FormatError> Write(ListWriter& writer, const ReportInfo& info,
+                                 const std::vector<Child>& children) {
+  writer.Begin(info);
+  std::vector<std::size_t> counts(info.statuses.size(), 0);
+  for (const Child& c : children) {
+    writer.Add(c.row, c.status);
+    ++counts[c.status];
+  }
+  return writer.Finish(counts);
+}
+
+testing::AssertionResult Succeeded(const std::optional<FormatError>& error) {
+  if (!error) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "error " << int(error->kind) << ": " << error->message;
+}
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string Quoted(const fs::path& file) { return "'" + file.string() + "'"; }
+
+// The text of each page, as pdftotext lays it out.
+std::vector<std::string> Pages(const fs::path& file) {
+  const std::string text = Output("pdftotext -layout -enc UTF-8 " + Quoted(file) + " -");
+  std::vector<std::string> pages;
+  std::size_t start = 0;
+  for (std::size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
+    pages.push_back(text.substr(start, ff - start));
+  }
+  return pages;
+}
+
+std::string Joined(const std::vector<std::string>& pages) {
+  std::string all;
+  for (const std::string& page : pages) all += page + "\n";
+  return all;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++n;
+  return n;
+}
+
+std::string FirstLine(const std::string& page) {
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find_first_not_of(' ') != std::string::npos) return line;
+  }
+  return {};
+}
+
+std::string LineWith(const std::string& text, const std::string& piece) {
+  const std::size_t at = text.find(piece);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = text.rfind('\n', at) + 1;  // npos + 1 == 0
+  return text.substr(begin, text.find('\n', at) - begin);
+}
+
+class PdfTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"pdftotext", "pdfinfo", "pdffonts"}) {
+      ASSERT_EQ(std::system((std::string("command -v ") + tool + " >/dev/null").c_str()), 0)
+          << tool << " (poppler-utils) is needed to read the PDF back";
+    }
+    ASSERT_TRUE(dir_.isValid());
+  }
+  fs::path File(const char* name) const { return fs::path(dir_.path().toStdString()) / name; }
+  QTemporaryDir dir_;
+};
+
+// Sixty children on several pages: title, rules, counts, one section per status in the
+// statuses' order with the children in input order, page numbers, fonts and metadata.
+TEST_F(PdfTest, ClassList) {
+  const ReportInfo info = ClassList();
+  const std::vector<Child> children = Children();
+  const fs::path file = File("liste.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, children)));
+
+  const std::string meta = Output("pdfinfo " + Quoted(file));
+  EXPECT_TRUE(std::regex_search(meta, std::regex("(^|\n)Title: +2025–2026 Eğitim Öğretim Yılı\n")))
+      << meta;
+  EXPECT_TRUE(std::regex_search(meta, std::regex("\nCreator: +yasliste\n"))) << meta;
+  EXPECT_TRUE(std::regex_search(
+      meta, std::regex("Page size: +595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")))
+      << meta;
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(meta, count, std::regex("Pages: +(\\d+)")));
+  const std::size_t n = std::stoul(count[1]);
+  EXPECT_GE(n, 2u);
+
+  // Every glyph from Liberation Sans, embedded: no letter fell back to another font.
+  const std::string fonts = Output("pdffonts " + Quoted(file));
+  std::istringstream fontLines(fonts);
+  std::string line;
+  std::getline(fontLines, line);
+  std::getline(fontLines, line);
+  int fontCount = 0;
+  for (; std::getline(fontLines, line); ++fontCount) {
+    EXPECT_NE(line.find("LiberationSans"), std::string::npos) << line;
+    EXPECT_TRUE(std::regex_search(line, std::regex(" yes +(yes|no) +yes +\\d+ +\\d+$"))) << line;
+  }
+  EXPECT_GE(fontCount, 2);  // regular and bold
+
+  const std::vector<std::string> pages = Pages(file);
+  ASSERT_EQ(pages.size(), n);
+  const std::string all = Joined(pages);
+  EXPECT_EQ(Occurrences(pages[0], "2025–2026 Eğitim Öğretim Yılı"), 1u);
+  EXPECT_NE(pages[0].find("Kayıt durumu listesi"), std::string::npos);
+  EXPECT_NE(pages[0].find(info.rulesName), std::string::npos);
+  EXPECT_NE(pages[0].find("İlköğretim Kurumları Yönetmeliği, madde 11"), std::string::npos);
+
+  // The summary: each status with its count, and the total.
+  const std::vector<std::pair<std::string, int>> sizes = {
+      {"İlkokul, zorunlu", 24},
+      {"İlkokul (veli dilekçesiyle okul öncesi ya da erteleme)", 12},
+      {"Okul öncesi, öncelikli", 12},
+      {"Hatalı satır", 12}};
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    const std::string row = LineWith(pages[0], info.statuses[s].code + " ");
+    EXPECT_NE(row.find(sizes[s].first), std::string::npos) << row;
+    EXPECT_TRUE(std::regex_search(row, std::regex(" " + std::to_string(sizes[s].second) + " *$")))
+        << row;
+  }
+  EXPECT_TRUE(std::regex_search(LineWith(pages[0], "Toplam"), std::regex(" 60 *$")));
+
+  // Page numbers on every page.
+  for (std::size_t p = 0; p < n; ++p) {
+    const std::string number = "Sayfa " + std::to_string(p + 1) + " / " + std::to_string(n);
+    EXPECT_EQ(Occurrences(pages[p], number), 1u) << number;
+    EXPECT_NE(pages[p].find("yasliste ile hazırlandı"), std::string::npos) << p;
+  }
+
+  // Each section heading once, in the statuses' order.
+  std::vector<std::size_t> headingAt;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    const std::string heading = sizes[s].first + " (" + info.statuses[s].code + ") — " +
+                                std::to_string(sizes[s].second) + " öğrenci";
+    EXPECT_EQ(Occurrences(all, heading), 1u) << heading;
+    headingAt.push_back(all.find(heading));
+  }
+  EXPECT_TRUE(std::is_sorted(headingAt.begin(), headingAt.end()));
+  headingAt.push_back(all.size());
+
+  // Every child once, in its own section, in input order, numbered within the section
+  // and followed by its own row number.
+  std::set<std::string> names;
+  std::vector<std::size_t> last(4, 0), within(4, 0);
+  for (const Child& c : children) {
+    ASSERT_TRUE(names.insert(c.name).second) << c.name;
+    EXPECT_EQ(Occurrences(all, c.name), 1u) << c.name;
+    const std::size_t at = all.find(c.name);
+    EXPECT_GT(at, headingAt[c.status]) << c.name;
+    EXPECT_LT(at, headingAt[c.status + 1]) << c.name;
+    EXPECT_GT(at, last[c.status]) << c.name;
+    last[c.status] = at;
+    const std::string row = LineWith(all, c.name);
+    EXPECT_TRUE(std::regex_search(row, std::regex("^ *" + std::to_string(++within[c.status]) +
+                                                  " +" + c.row[0].text + " +" + c.name)))
+        << row;
+    EXPECT_EQ(row.find(c.row[4].text + " "), std::string::npos) << row;  // Durum is the section's
+  }
+  for (const char* name : {"Çağrı Güneş", "Şükrü Öztürk", "İlayda Işık"}) {
+    EXPECT_EQ(Occurrences(all, name), 1u) << name;
+  }
+
+  // A page that does not open a section continues one, with its header repeated.
+  for (std::size_t p = 1; p < n; ++p) {
+    const std::string first = FirstLine(pages[p]);
+    const bool opens = first.find(" öğrenci") != std::string::npos;
+    const bool continues = first.find(" — devam") != std::string::npos;
+    EXPECT_TRUE(opens || continues) << "page " << p + 1 << ": " << first;
+    EXPECT_NE(pages[p].find("Adı Soyadı"), std::string::npos) << "page " << p + 1;
+    EXPECT_NE(pages[p].find("Açıklama"), std::string::npos) << "page " << p + 1;
+  }
+}
+
+// A note far longer than a page is wrapped and carried over to the next pages whole, in
+// order, under the repeated header.
+TEST_F(PdfTest, NoteLongerThanAPage) {
+  std::string note;
+  std::vector<std::string> words;
+  for (int i = 0; i < 1500; ++i) {
+    words.push_back("söz" + std::to_string(10000 + i));
+    note += words.back() + " ";
+  }
+  std::vector<Child> children = {
+      {"Çağrı Güneş",
+       0,
+       {Number(1), Text("Çağrı Güneş"), Date(2019, 3, 15), Number(78), Text("ILKOKUL_ZORUNLU"),
+        Text(note)}},
+      {"Şükrü Öztürk",
+       0,
+       {Number(2), Text("Şükrü Öztürk"), Date(2019, 4, 1), Number(77), Text("ILKOKUL_ZORUNLU"),
+        Text("kısa")}},
+  };
+  const fs::path file = File("uzun.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), ClassList(), children)));
+  const std::vector<std::string> pages = Pages(file);
+  ASSERT_GE(pages.size(), 3u);
+  const std::string all = Joined(pages);
+  std::size_t previous = 0;
+  for (const std::string& word : words) {
+    ASSERT_EQ(Occurrences(all, word + " ") + Occurrences(all, word + "\n"), 1u) << word;
+    const std::size_t at = all.find(word);
+    ASSERT_GT(at, previous) << word;
+    previous = at;
+  }
+  EXPECT_GT(all.find("Şükrü Öztürk"), previous);
+  for (std::size_t p = 1; p < pages.size(); ++p) {
+    EXPECT_NE(FirstLine(pages[p]).find("İlkokul, zorunlu (ILKOKUL_ZORUNLU) — devam"),
+              std::string::npos)
+        << "page " << p + 1;
+    EXPECT_NE(pages[p].find("Adı Soyadı"), std::string::npos) << "page " << p + 1;
+  }
+}
+
+// Wherever the page breaks fall, a section heading stays with its header and first rows,
+// a section's last row does not stand alone on a page, a row of a few lines stays whole
+// and a taller one breaks only after its third line: the first section grows a row at a
+// time so that the breaks sweep across all of them.
+TEST_F(PdfTest, SectionsKeepTogether) {
+  const ReportInfo info = ClassList();
+  std::string tall, few;
+  for (int line = 1; line <= 12; ++line) tall += "Not satırı " + std::to_string(line) + "\n";
+  for (int line = 1; line <= 6; ++line) few += "Kısa not " + std::to_string(line) + "\n";
+  for (int first = 20; first <= 40; ++first) {
+    SCOPED_TRACE(first);
+    std::vector<Child> children;
+    for (int i = 0; i < first + 4; ++i) {
+      const std::size_t status = i < first ? 0 : 2;
+      const std::string name = "Ayşe Işık " + std::to_string(i + 1);
+      children.push_back({name,
+                          status,
+                          {Number(i + 1), Text(name), Date(2019, 5, 19), Number(75),
+                           Text(info.statuses[status].code),
+                           Text(i == first - 3   ? tall
+                                : i == first - 9 ? few
+                                                 : "Eylül 2025 sonunda 75 aylık.")}});
+    }
+    const fs::path file = File("bolum.pdf");
+    ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, children)));
+    const std::vector<std::string> pages = Pages(file);
+    const auto pageOf = [&](const std::string& piece) {
+      for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (pages[p].find(piece) != std::string::npos) return p;
+      }
+      return pages.size();
+    };
+    const auto name = [](int i) { return "Ayşe Işık " + std::to_string(i) + " "; };
+    const std::size_t heading = pageOf("(OKUL_ONCESI) — 4 öğrenci");
+    ASSERT_LT(heading, pages.size());
+    EXPECT_EQ(pageOf(name(first + 1)), heading);
+    EXPECT_EQ(pageOf(name(first + 2)), heading);
+    EXPECT_EQ(pageOf(name(first)), pageOf(name(first - 1)));
+    EXPECT_EQ(pageOf(name(1)), pageOf("(ILKOKUL_ZORUNLU) — " + std::to_string(first) + " öğrenci"));
+    EXPECT_EQ(pageOf("Not satırı 1\n"), pageOf("Not satırı 3\n"));
+    EXPECT_LT(pageOf("Not satırı 12\n"), pages.size());
+    EXPECT_EQ(pageOf("Kısa not 1\n"), pageOf("Kısa not 6\n"));
+    EXPECT_LT(pageOf("Kısa not 6\n"), pages.size());
+  }
+}
+
+// Few columns stay on a portrait page; a wide register turns it to landscape and, still
+// too wide, takes a smaller type so that short values keep to one line. The pages go to
+// a device the caller owns, as the window's printer will.
+TEST_F(PdfTest, Orientation) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> columns;  // header, value
+    const char* size;
+    std::vector<std::string> unbroken;
+  };
+  const std::vector<Case> cases = {
+      {"class list",
+       {{"Sıra No", "1"}, {"Adı Soyadı", "Yiğit Çelikoğlu"}, {"Doğum Tarihi", "10.04.2019"}},
+       "595(\\.\\d+)? x 84[12](\\.\\d+)?",
+       {"Yiğit Çelikoğlu", "Doğum Tarihi", "71 aylık: dilekçeyle ertelenebilir."}},
+      {"full register",
+       {{"Sıra No", "1"},
+        {"T.C. Kimlik No", "12345678901"},
+        {"Adı", "Yiğit"},
+        {"Soyadı", "Çelikoğlu"},
+        {"Cinsiyet", "Erkek"},
+        {"Doğum Tarihi", "10.04.2019"},
+        {"Doğum Yeri", "Gaziantep"},
+        {"Baba Adı", "Mehmet Şükrü"},
+        {"Anne Adı", "Gülizar"},
+        {"Veli Telefonu", "0532 123 45 67"},
+        {"Adres", "Atatürk Mah. İnönü Cad. No: 12 Şehitkamil"},
+        {"Sınıfı", "Anasınıfı B"}},
+       "84[12](\\.\\d+)? x 595(\\.\\d+)?",
+       {"T.C. Kimlik No", "Mehmet Şükrü", "0532 123 45 67", "Veli Telefonu", "Anasınıfı B"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportInfo info = ClassList();
+    info.header.clear();
+    Row row;
+    for (const auto& [header, value] : c.columns) {
+      info.header.push_back(header);
+      row.push_back(Text(value));
+    }
+    info.header.insert(info.header.end(), {"Ay", "Durum", "Açıklama"});
+    row.insert(row.end(),
+               {Number(71), Text("ILKOKUL"), Text("71 aylık: dilekçeyle ertelenebilir.")});
+    const fs::path file = File("yon.pdf");
+    {
+      QPdfWriter pdf(QString::fromStdString(file.string()));
+      pdf.setPageSize(QPageSize(QPageSize::A4));
+      pdf.setResolution(300);
+      ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePagesWriter(pdf), info, {{"Yiğit", 1, row}})));
+    }
+    const std::string meta = Output("pdfinfo " + Quoted(file));
+    EXPECT_TRUE(std::regex_search(meta, std::regex(std::string("Page size: +") + c.size))) << meta;
+    const std::string all = Joined(Pages(file));
+    for (const auto& [header, value] : c.columns) {
+      // Long values may wrap inside their cells; their first words are there still.
+      EXPECT_NE(all.find(header.substr(0, header.find(' '))), std::string::npos) << header;
+      EXPECT_NE(all.find(value.substr(0, value.find(' '))), std::string::npos) << value;
+    }
+    for (const std::string& text : c.unbroken) {
+      EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    }
+  }
+}
+
+// With no children the first page still has its summary, all zeros.
+TEST_F(PdfTest, EmptyList) {
+  const fs::path file = File("bos.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), ClassList(), {})));
+  const std::vector<std::string> pages = Pages(file);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("Listede öğrenci yok."), std::string::npos);
+  EXPECT_NE(pages[0].find("Sayfa 1 / 1"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(LineWith(pages[0], "Toplam"), std::regex(" 0 *$")));
+  EXPECT_EQ(Occurrences(pages[0], " öğrenci\n"), 0u);
+}
+
+// A row whose status index lies past the statuses (a caller's mistake) is still printed,
+// in a section of its own, and counted in the total.
+TEST_F(PdfTest, RowWithUnknownStatus) {
+  std::vector<Child> children = Children();
+  children.resize(3);
+  const fs::path file = File("bilinmeyen.pdf");
+  auto writer = yas::formats::MakePdfWriter(file.string());
+  writer->Begin(ClassList());
+  for (const Child& c : children) writer->Add(c.row, c.status);
+  writer->Add({Number(4), Text("Öykü Doğan"), Date(2019, 8, 30), Number(72), Text("?"), Text("")},
+              7);
+  ASSERT_TRUE(Succeeded(writer->Finish({2, 0, 1, 0})));
+  const std::string all = Joined(Pages(file));
+  const std::size_t heading = all.find("Durumu bilinmeyen satırlar — 1 öğrenci");
+  ASSERT_NE(heading, std::string::npos) << all;
+  EXPECT_GT(all.find("Öykü Doğan"), heading);
+  EXPECT_TRUE(std::regex_search(LineWith(all, "Toplam"), std::regex(" 4 *$"))) << all;
+}
+
+// The operating system's refusals come back as Io errors from Finish.
+TEST_F(PdfTest, UnwritableFile) {
+  const std::vector<std::pair<const char*, fs::path>> cases = {
+      {"missing folder", File("yok") / "liste.pdf"},
+      {"full disk", "/dev/full"},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    const auto error = Write(*yas::formats::MakePdfWriter(file.string()), ClassList(), Children());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, FormatError::Kind::Io);
+    EXPECT_NE(error->message.find("PDF dosyası"), std::string::npos) << error->message;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Test discovery runs this too, without a display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::optional<QTemporaryDir> runtimeDir;  // created with mode 0700, as Qt wants it
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtimeDir.emplace();
+    qputenv("XDG_RUNTIME_DIR", runtimeDir->path().toLocal8Bit());
+  }
+  QGuiApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,407 @@
+// The .xlsx list writer, its workbooks read back by openpyxl (tests/read_xlsx.py): an
+// independent reader, so a cell libxlsxwriter or the writer got wrong shows up here.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/xlsx.h"
+
+namespace {
+
+using namespace std::chrono;
+using yas::formats::Cell;
+using yas::formats::FormatError;
+using yas::formats::MakeXlsxWriter;
+using yas::formats::ReportInfo;
+using yas::formats::Row;
+
+namespace fs = std::filesystem;
+
+Cell Text(std::string text) { return Cell{std::move(text), {}, {}}; }
+
+Cell Number(double value, std::string shown) { return Cell{std::move(shown), {}, value}; }
+
+Cell Date(int y, unsigned m, unsigned d) {
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%02u.%02u.%04d", d, m, y);
+  return Cell{shown, sys_days{year{y} / month{m} / day{d}}, {}};
+}
+
+ReportInfo ClassList() {
+  ReportInfo info;
+  info.title = "2025–2026 Eğitim Öğretim Yılı";
+  info.rulesName = "İlkokula kayıt, 2025";
+  info.regulation = "Okul Öncesi Eğitim ve İlköğretim Kurumları Yönetmeliği";
+  info.header = {"Sıra No", "Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"};
+  info.statuses = {{"ILKOKUL_ZORUNLU", "İlkokul, zorunlu"},
+                   {"ILKOKUL", "İlkokul (veli dilekçesiyle okul öncesi ya da erteleme)"},
+                   {"OKUL_ONCESI", "Okul öncesi, öncelikli"},
+                   {"HATA", "Hatalı satır"}};
+  return info;
+}
+
+struct Entry {
+  Row row;
+  std::size_t status;
+};
+
+std::optional<FormatError> Write(const fs::path& file, const ReportInfo& info,
+                                 const std::vector<Entry>& entries) {
+  auto writer = MakeXlsxWriter(file.string());
+  writer->Begin(info);
+  std::vector<std::size_t> counts(info.statuses.size(), 0);
+  for (const Entry& e : entries) {
+    writer->Add(e.row, e.status);
+    ++counts[e.status];
+  }
+  return writer->Finish(counts);
+}
+
+testing::AssertionResult Succeeded(const std::optional<FormatError>& error) {
+  if (!error) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "error " << int(error->kind) << ": " << error->message;
+}
+
+struct CellFact {
+  std::string kind;  // s, n or d
+  std::string format;
+  bool bold = false;
+  std::string value;
+};
+
+// What read_xlsx.py printed, keyed "Sheet!A1" for cells and "Sheet" for the rest.
+struct Workbook {
+  std::vector<std::string> sheets;
+  std::map<std::string, std::string> dimension, freeze, autofilter;
+  std::map<std::string, double> width;  // "Sheet!F"
+  std::map<std::string, CellFact> cells;
+  int status = -1;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    fields.push_back(line.substr(start, tab - start));
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+Workbook Read(const fs::path& file, bool cells = true) {
+  const std::string command = std::string("/usr/bin/python3 ") + YAS_TESTS_DIR + "/read_xlsx.py " +
+                              (cells ? "" : "--no-cells ") + "'" + file.string() + "'";
+  Workbook book;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return book;
+  std::string out;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  book.status = pclose(pipe);
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> f = Fields(line);
+    if (f[0] == "sheet" && f.size() == 2) book.sheets.push_back(f[1]);
+    if (f[0] == "dimension" && f.size() == 3) book.dimension[f[1]] = f[2];
+    if (f[0] == "freeze" && f.size() == 3) book.freeze[f[1]] = f[2];
+    if (f[0] == "autofilter" && f.size() == 3) book.autofilter[f[1]] = f[2];
+    if (f[0] == "width" && f.size() == 4) book.width[f[1] + "!" + f[2]] = std::stod(f[3]);
+    if (f[0] == "cell" && f.size() == 7)
+      book.cells[f[1] + "!" + f[2]] = {f[3], f[4], f[5] == "1", f[6]};
+  }
+  return book;
+}
+
+// The script's escapes for text values.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
+  }
+  return out;
+}
+
+std::string Ref(std::size_t row, std::size_t column) {
+  return std::string(1, char('A' + column)) + std::to_string(row + 1);
+}
+
+class XlsxWriterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") != 0) {
+      GTEST_SKIP() << "/usr/bin/python3 with openpyxl is needed to read the workbooks back";
+    }
+    std::string pattern = (fs::temp_directory_path() / "xlsx_writer_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+// A class list comes back cell for cell: text as text, dates as date cells shown
+// dd.mm.yyyy, numbers as numbers, the header bold, frozen and filtered, and the summary
+// sheet with every status in order and the total.
+TEST_F(XlsxWriterTest, ClassListRoundTrip) {
+  const ReportInfo info = ClassList();
+  const std::vector<Entry> entries = {
+      {{Number(1, "1"), Text("Çağrı Güneş"), Date(2019, 3, 15), Number(78, "78"),
+        Text("ILKOKUL_ZORUNLU"), Text("Eylül 2025 sonunda 78 aylık: ilkokula kaydı zorunlu.")},
+       0},
+      {{Number(2, "2"), Text("Şükrü Öztürk"), Date(2020, 1, 9), Number(68, "68"),
+        Text("OKUL_ONCESI"), Text("68 aylık: okul öncesine öncelikli kayıt.")},
+       2},
+      {{Number(3, "3"), Text("İlayda Işık"), Date(2019, 10, 2), Number(71, "71"), Text("ILKOKUL"),
+        Text("71 aylık: velisi dilekçe verirse okul öncesine ya da ertelenir.")},
+       1},
+      {{Number(4, "4"), Text("Ömer Faruk Yıldız"), Text("31.02.2019"), Text(""), Text("HATA"),
+        Text("Doğum tarihi okunamadı: 31.02.2019 diye bir gün yok.\nSatırı düzeltin.")},
+       3},
+      {{Number(5, "5"), Text("Gülşen Ağaoğlu"), Date(2019, 6, 30), Number(74, "74"),
+        Text("ILKOKUL_ZORUNLU"), Text("74 aylık: ilkokula kaydı zorunlu.")},
+       0},
+  };
+  ASSERT_TRUE(Succeeded(Write(dir_ / "liste.xlsx", info, entries)));
+  const Workbook book = Read(dir_ / "liste.xlsx");
+  ASSERT_EQ(book.status, 0);
+
+  EXPECT_EQ(book.sheets, (std::vector<std::string>{"Sınıf Listesi", "Özet"}));
+  const std::string list = "Sınıf Listesi";
+  EXPECT_EQ(book.freeze.at(list), "A2");
+  EXPECT_EQ(book.autofilter.at(list), "A1:F6");
+
+  for (std::size_t c = 0; c < info.header.size(); ++c) {
+    const CellFact& head = book.cells.at(list + "!" + Ref(0, c));
+    EXPECT_EQ(head.kind, "s");
+    EXPECT_TRUE(head.bold) << Ref(0, c);
+    EXPECT_EQ(head.value, info.header[c]);
+  }
+  for (std::size_t r = 0; r < entries.size(); ++r) {
+    for (std::size_t c = 0; c < entries[r].row.size(); ++c) {
+      const Cell& in = entries[r].row[c];
+      const std::string ref = list + "!" + Ref(r + 1, c);
+      SCOPED_TRACE(ref);
+      if (in.text.empty()) {
+        EXPECT_EQ(book.cells.count(ref), 0u);
+        continue;
+      }
+      ASSERT_EQ(book.cells.count(ref), 1u);
+      const CellFact& out = book.cells.at(ref);
+      EXPECT_FALSE(out.bold);
+      if (in.date) {
+        EXPECT_EQ(out.kind, "d");
+        EXPECT_EQ(out.format, "dd.mm.yyyy");
+      } else if (in.number) {
+        EXPECT_EQ(out.kind, "n");
+        EXPECT_EQ(std::stod(out.value), *in.number);
+      } else {
+        EXPECT_EQ(out.kind, "s");
+        EXPECT_EQ(out.value, Escaped(in.text));
+      }
+    }
+  }
+  // The dates themselves, as openpyxl decodes the serial numbers.
+  EXPECT_EQ(book.cells.at(list + "!C2").value, "2019-03-15");
+  EXPECT_EQ(book.cells.at(list + "!C3").value, "2020-01-09");
+  EXPECT_EQ(book.cells.at(list + "!C6").value, "2019-06-30");
+
+  // Dates fit, the notes get the widest column, the month count a narrow one.
+  const auto width = [&](const char* column) { return book.width.at(list + "!" + column); };
+  EXPECT_GE(width("C"), 11.0);
+  EXPECT_GT(width("F"), width("B"));
+  EXPECT_GT(width("B"), width("D"));
+  EXPECT_LE(width("F"), 62.0);
+
+  const std::string summary = "Özet";
+  const std::vector<std::vector<std::string>> expected = {
+      {"Durum", "Anlamı", "Sayı"},
+      {"ILKOKUL_ZORUNLU", "İlkokul, zorunlu", "2.0"},
+      {"ILKOKUL", "İlkokul (veli dilekçesiyle okul öncesi ya da erteleme)", "1.0"},
+      {"OKUL_ONCESI", "Okul öncesi, öncelikli", "1.0"},
+      {"HATA", "Hatalı satır", "1.0"},
+  };
+  for (std::size_t r = 0; r < expected.size(); ++r) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      const CellFact& cell = book.cells.at(summary + "!" + Ref(r, c));
+      EXPECT_EQ(cell.value, expected[r][c]) << Ref(r, c);
+      EXPECT_EQ(cell.bold, r == 0) << Ref(r, c);
+      EXPECT_EQ(cell.kind, c == 2 && r > 0 ? "n" : "s") << Ref(r, c);
+    }
+  }
+  EXPECT_EQ(book.cells.at(summary + "!A6").value, "Toplam");
+  EXPECT_TRUE(book.cells.at(summary + "!A6").bold);
+  EXPECT_EQ(book.cells.at(summary + "!C6").value, "5.0");
+  EXPECT_EQ(book.cells.count(summary + "!A7"), 0u);
+}
+
+// A list with no children still has its header, filter and a summary of zeros.
+TEST_F(XlsxWriterTest, EmptyList) {
+  ASSERT_TRUE(Succeeded(Write(dir_ / "bos.xlsx", ClassList(), {})));
+  const Workbook book = Read(dir_ / "bos.xlsx");
+  ASSERT_EQ(book.status, 0);
+  EXPECT_EQ(book.autofilter.at("Sınıf Listesi"), "A1:F1");
+  EXPECT_EQ(book.freeze.at("Sınıf Listesi"), "A2");
+  EXPECT_EQ(book.cells.at("Sınıf Listesi!F1").value, "Açıklama");
+  EXPECT_EQ(book.cells.count("Sınıf Listesi!A2"), 0u);
+  for (int r = 2; r <= 5; ++r) EXPECT_EQ(book.cells.at("Özet!C" + std::to_string(r)).value, "0.0");
+  EXPECT_EQ(book.cells.at("Özet!A6").value, "Toplam");
+  EXPECT_EQ(book.cells.at("Özet!C6").value, "0.0");
+}
+
+// Cells at the edges of what a sheet can hold. Dates: Excel's first day, the days around
+// its phantom 29 February 1900 and its last day are dates; earlier days stay text.
+TEST_F(XlsxWriterTest, CellEdges) {
+  struct Case {
+    const char* name;
+    Cell in;
+    const char* kind;  // nullptr: no cell at all
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {"first Excel day", Date(1900, 1, 1), "d", "1900-01-01"},
+      {"before the phantom day", Date(1900, 2, 28), "d", "1900-02-28"},
+      {"after the phantom day", Date(1900, 3, 1), "d", "1900-03-01"},
+      {"last Excel day", Date(9999, 12, 31), "d", "9999-12-31"},
+      {"before Excel's dates", Date(1899, 12, 31), "s", "31.12.1899"},
+      {"fraction", Number(-2.5, "-2,5"), "n", "-2.5"},
+      {"not a number", Cell{"—", {}, std::nan("")}, "s", "—"},
+      {"spaces kept", Text("  Ayşe  "), "s", "  Ayşe  "},
+      {"line break kept", Text("satır 1\nsatır 2"), "s", "satır 1\\nsatır 2"},
+      {"invalid UTF-8", Text("Ay\xFEse \xC3"), "s", "Ay\xEF\xBF\xBDse \xEF\xBF\xBD"},
+      {"empty", Text(""), nullptr, ""},
+  };
+  ReportInfo info = ClassList();
+  info.header = {"Değer"};
+  std::vector<Entry> entries;
+  for (const Case& c : cases) entries.push_back({{c.in}, 0});
+  ASSERT_TRUE(Succeeded(Write(dir_ / "kenar.xlsx", info, entries)));
+  const Workbook book = Read(dir_ / "kenar.xlsx");
+  ASSERT_EQ(book.status, 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string ref = "Sınıf Listesi!A" + std::to_string(i + 2);
+    if (cases[i].kind == nullptr) {
+      EXPECT_EQ(book.cells.count(ref), 0u);
+      continue;
+    }
+    ASSERT_EQ(book.cells.count(ref), 1u);
+    EXPECT_EQ(book.cells.at(ref).kind, cases[i].kind);
+    EXPECT_EQ(book.cells.at(ref).value, cases[i].value);
+  }
+}
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Excel holds at most 32,767 characters in a cell, counted in UTF-16 units: a longer
+// cell refuses the workbook, naming its row, rather than losing the end of the text.
+TEST_F(XlsxWriterTest, LongestCell) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"32,767 two-byte letters", Repeat("ş", 32'767), true},
+      {"32,768 letters", Repeat("a", 32'768), false},
+      {"16,384 characters outside the BMP", Repeat("\xF0\x9F\x98\x80", 16'384), false},
+  };
+  ReportInfo info = ClassList();
+  info.header = {"Adı Soyadı", "Açıklama"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / "uzun.xlsx";
+    const auto error =
+        Write(file, info,
+              {{{Text("Ali Veli"), Text("kısa")}, 0}, {{Text("Ayşe Kaya"), Text(c.text)}, 0}});
+    if (c.fits) {
+      ASSERT_TRUE(Succeeded(error));
+      const Workbook book = Read(file);
+      ASSERT_EQ(book.status, 0);
+      EXPECT_EQ(book.cells.at("Sınıf Listesi!B3").value, c.text);
+    } else {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->kind, FormatError::Kind::TooLarge);
+      EXPECT_NE(error->message.find("32.767"), std::string::npos) << error->message;
+      EXPECT_NE(error->message.find("3. satır"), std::string::npos) << error->message;
+    }
+    fs::remove(file);
+  }
+}
+
+// A sheet holds 1,048,576 rows with the header: the last row that fits is written, one
+// more refuses the workbook instead of dropping rows.
+TEST_F(XlsxWriterTest, MostRows) {
+  ReportInfo info = ClassList();
+  info.header = {"Sıra No"};
+  for (const std::size_t rows : {std::size_t{1'048'575}, std::size_t{1'048'576}}) {
+    SCOPED_TRACE(rows);
+    const fs::path file = dir_ / "buyuk.xlsx";
+    auto writer = MakeXlsxWriter(file.string());
+    writer->Begin(info);
+    Row row{Number(0, "0")};
+    for (std::size_t i = 1; i <= rows; ++i) {
+      row[0].number = double(i);
+      writer->Add(row, 0);
+    }
+    const auto error = writer->Finish({rows, 0, 0, 0});
+    if (rows == 1'048'575) {
+      ASSERT_TRUE(Succeeded(error));
+      const Workbook book = Read(file, false);
+      ASSERT_EQ(book.status, 0);
+      EXPECT_EQ(book.dimension.at("Sınıf Listesi"), "A1:A1048576");
+    } else {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(error->kind, FormatError::Kind::TooLarge);
+      EXPECT_NE(error->message.find("1.048.577"), std::string::npos) << error->message;
+      EXPECT_NE(error->message.find("1.048.576"), std::string::npos) << error->message;
+    }
+    fs::remove(file);
+  }
+}
+
+// The operating system's refusals come back as Io errors from Finish.
+TEST_F(XlsxWriterTest, UnwritableFile) {
+  const std::vector<std::pair<const char*, fs::path>> cases = {
+      {"missing folder", dir_ / "yok" / "liste.xlsx"},
+      {"full disk", "/dev/full"},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    const auto error = Write(file, ClassList(),
+                             {{{Number(1, "1"), Text("Çağrı Güneş"), Date(2019, 3, 15),
+                                Number(78, "78"), Text("ILKOKUL_ZORUNLU"), Text("zorunlu")},
+                               0}});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->kind, FormatError::Kind::Io);
+    EXPECT_NE(error->message.find("Excel dosyası"), std::string::npos) << error->message;
+  }
+}
+
+}  // namespace
