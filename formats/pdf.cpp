@@ -388,6 +388,7 @@ class PagesLayout {
   }
 
   void Add(const Row& row, std::size_t statusIndex) {
+    if (statusIndex == kNoStatus) return;  // a blank line of the list: nothing to print
     // An index past the list would be a caller's mistake; the row still gets printed.
     if (statusIndex >= groups_.size()) groups_.resize(statusIndex + 1);
     groups_[statusIndex].push_back(row);

@@ -453,6 +453,8 @@ TEST_F(PdfTest, RowWithUnknownStatus) {
   for (const Child& c : children) writer->Add(c.row, c.status);
   writer->Add({Number(4), Text("Öykü Doğan"), Date(2019, 8, 30), Number(72), Text("?"), Text("")},
               7);
+  // A blank line of the list has no status and is left out of the pages altogether.
+  writer->Add({Text(""), Text(""), Text(""), Text(""), Text(""), Text("")}, yas::formats::kNoStatus);
   ASSERT_TRUE(Succeeded(writer->Finish({2, 0, 1, 0})));
   const std::string all = Joined(Pages(file));
   const std::size_t heading = all.find("Durumu bilinmeyen satırlar — 1 öğrenci");

@@ -32,6 +32,11 @@ def run(*args, stdin=None):
     return subprocess.run([YASLISTE, *args], input=stdin, capture_output=True, timeout=60)
 
 
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def read_csv(data: bytes):
     text = data.decode("utf-8")
     return list(csv.reader(io.StringIO(text, newline=""), delimiter=";"))
@@ -63,7 +68,7 @@ class Lists(unittest.TestCase):
         out = self.path("1A-durum.csv")
         result = run("--year", "2025", "--output", out, src)
         self.assertEqual(result.returncode, 0, result.stderr.decode())
-        data = open(out, "rb").read()
+        data = read_bytes(out)
         self.assertTrue(data.startswith(b"\xef\xbb\xbf"), "a file gets a byte-order mark")
         rows = read_csv(data[3:])
         self.assertEqual(rows[0], HEADER + ["Veli Telefonu", "Ay", "Durum", "Açıklama"])
@@ -132,7 +137,7 @@ class Lists(unittest.TestCase):
         text = subprocess.run(["pdftotext", "-layout", out, "-"], capture_output=True,
                               check=True).stdout.decode("utf-8")
         self.assertIn("2025–2026 Eğitim Öğretim Yılı", text)
-        self.assertIn("Resmî Gazete 10.07.2019", text)
+        self.assertIn("10.07.2019, sayı 30827", text)
         for _, name, _, _ in CLASS:
             self.assertIn(name, text)
         # Grouped by status, oldest first, with counts.
@@ -185,12 +190,12 @@ class Lists(unittest.TestCase):
         src = self.write("liste.csv", data)
         result = run("--output", src, src)
         self.assertEqual(result.returncode, 2)
-        self.assertEqual(open(src, "rb").read(), data)
+        self.assertEqual(read_bytes(src), data)
         # Nor does a failed run touch an earlier output.
         out = self.write("onceki.csv", b"eski")
         result = run("--output", out, self.write("tarihsiz.csv", b"Ad\nAli\n"))
         self.assertEqual(result.returncode, 2)
-        self.assertEqual(open(out, "rb").read(), b"eski")
+        self.assertEqual(read_bytes(out), b"eski")
 
     def test_ranges(self):
         result = run("--ranges", "--year", "2025", "--rules", "2019")
