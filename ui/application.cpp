@@ -97,11 +97,11 @@ void ShowFailure(const std::exception_ptr& failure) {
 }
 
 QPoint PlaceOnScreen(QSize size, const QRect& available) {
-  const auto axis = [](int length, int start, int room) {
-    return length <= room ? start + (room - length) / 2 : start;
-  };
-  return {axis(size.width(), available.left(), available.width()),
-          axis(size.height(), available.top(), available.height())};
+  if (size.width() > available.width() || size.height() > available.height()) {
+    return available.topLeft();
+  }
+  return available.topLeft() + QPoint((available.width() - size.width()) / 2,
+                                      (available.height() - size.height()) / 2);
 }
 
 void SetHandlerProbe(std::function<void(std::string_view)> probe) {

@@ -64,9 +64,9 @@ QString ProgramTitleFor(const QString& executablePath);
 // The title of every message box: the running executable's ProgramTitleFor.
 QString ProgramTitle();
 
-// The top-left corner for a window of `size` on a screen's `available` area: centred on
-// each axis where it fits, at the area's left or top edge where it does not, so that
-// what can be shown is shown from the start.
+// The top-left corner for a window of `size` on a screen's `available` area: centred
+// where it fits, at the area's top-left corner where it does not, so that the window's
+// start (its title, the option box) is on the screen.
 QPoint PlaceOnScreen(QSize size, const QRect& available);
 
 // Shows a modal box centred on the screen with the program's title, the text (a carriage

@@ -1,6 +1,6 @@
 #include "ui/controls.h"
 
-#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -180,9 +180,10 @@ class StatusPanel final : public QLabel {
 StatusBar::StatusBar(QWidget* parent, QRect geometry)
     : QWidget(parent),
       panels_{new StatusPanel(this, BevelCut::Lowered), new StatusPanel(this, BevelCut::Raised)} {
-  // The system's font, not the window's: setting its face and size marks them as the
-  // bar's own, so the window's font does not replace them.
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  // The system's font (the application's, which the platform's theme sets), not the
+  // window's: setting its face and size marks them as the bar's own, so the window's
+  // font does not replace them.
+  QFont font = QGuiApplication::font();
   font.setFamily(font.family());
   font.setPointSizeF(font.pointSizeF());
   setFont(font);

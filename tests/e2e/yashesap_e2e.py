@@ -135,6 +135,32 @@ def press(node, *names):
     raise Failure(f"{node.name!r} offers none of {names}: {available}")
 
 
+def x_properties(title, *names):
+    """xprop's lines for the X window whose title starts with `title` (ASCII)."""
+    ids = subprocess.run(["xdotool", "search", "--name", "^" + title], capture_output=True,
+                         text=True).stdout.split()
+    if len(ids) != 1:
+        raise Failure(f"{len(ids)} X windows titled {title!r}")
+    return subprocess.run(["xprop", "-id", ids[0], *names], capture_output=True, text=True,
+                          check=True).stdout
+
+
+def expect_window_hints():
+    """The window manager is asked for no window buttons and no resizing (Motif hints:
+    functions and decorations given, functions move alone, decorations border and
+    title); the signature is kept off taskbars and pagers."""
+    main = x_properties("  Orvak ", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS")
+    if "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0" not in main:
+        raise Failure(f"Motif hints: {main!r}")
+    for size in ("minimum size: 642 by 354", "maximum size: 642 by 354"):
+        if size not in main:
+            raise Failure(f"size hints lack {size!r}: {main!r}")
+    signature = x_properties("Kemrit ORVAK", "_NET_WM_STATE")
+    for state in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"):
+        if state not in signature:
+            raise Failure(f"the signature's state lacks {state}: {signature!r}")
+
+
 class Program:
     def __init__(self, program, locale):
         self.locale = locale
@@ -334,6 +360,7 @@ def run(program, locale):
         signature = wait_for("the signature", lambda: app._top_level("Kemrit ORVAK"))
         if extents(signature)[:2] != SIGNATURE_AT:
             raise Failure(f"the signature stands at {extents(signature)[:2]}")
+        expect_window_hints()
 
         step = "age to today"
         app.set_birth_date(texts.birth_long)
