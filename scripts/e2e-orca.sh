@@ -10,6 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program="${PROGRAM:-$PWD/build/app/YasHesap}"
+if ! command -v orca >/dev/null; then
+  echo "e2e-orca: needs Orca: apt-get install --no-install-recommends orca" >&2
+  exit 2
+fi
 
 if [ "${E2E_INSIDE:-}" != 1 ]; then
   E2E_INSIDE=1 PROGRAM="$program" exec xvfb-run -a -s "-screen 0 1024x768x24" \

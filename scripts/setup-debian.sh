@@ -22,6 +22,8 @@ packages=(
   # measurement and packaging checks
   hyperfine time desktop-file-utils appstream dpkg-dev file
 )
+# The window's X11 hints (no window buttons, no taskbar entry for the signature) use libxcb.
+packages+=(libxcb1-dev)
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "setup-debian.sh: run as root (it installs Debian packages)" >&2
