@@ -27,6 +27,8 @@ test_packages=(
   # measurement and packaging checks
   hyperfine time desktop-file-utils appstream dpkg-dev file lintian
 )
+# The window's X11 hints (no window buttons, no taskbar entry for the signature) use libxcb.
+packages+=(libxcb1-dev)
 
 case "${1:-run}" in
   run) packages=("${run_packages[@]}") ;;
