@@ -486,6 +486,7 @@ struct ColumnMeasure {
   std::vector<qreal> natural;
   std::vector<qreal> minimum;
   std::vector<bool> alignRight;
+  std::vector<qreal> widestValue;  // the header left out
 };
 
 // Widths the list's columns would like, the "Sıra" column first, padding included. The
@@ -498,7 +499,8 @@ ColumnMeasure MeasureColumns(QPaintDevice& device, const QFont& font, const QFon
   const QFontMetricsF metrics(font, &device);
   const QFontMetricsF boldMetrics(bold, &device);
   const std::size_t n = header.size();
-  ColumnMeasure m{std::vector<qreal>(n, 0), std::vector<qreal>(n, 0), std::vector<bool>(n, true)};
+  ColumnMeasure m{std::vector<qreal>(n, 0), std::vector<qreal>(n, 0), std::vector<bool>(n, true),
+                  std::vector<qreal>(n, 0)};
   std::vector<bool> anyValue(n, false);
   for (std::size_t c = 0; c < n; ++c) {
     m.natural[c] = WidestLine(header[c], boldMetrics);
@@ -516,7 +518,8 @@ ColumnMeasure MeasureColumns(QPaintDevice& device, const QFont& font, const QFon
         const Cell& cell = row[shown[k]];
         if (cell.text.empty()) continue;
         const QString text = Text(cell.text);
-        m.natural[c] = std::max(m.natural[c], WidestLine(text, metrics));
+        m.widestValue[c] = std::max(m.widestValue[c], WidestLine(text, metrics));
+        m.natural[c] = std::max(m.natural[c], m.widestValue[c]);
         m.minimum[c] = std::max(m.minimum[c], std::min(WidestWord(text, metrics), wordCap));
         anyValue[c] = true;
         if (!cell.number) m.alignRight[c] = false;
@@ -546,6 +549,7 @@ ColumnMeasure WithoutLast(ColumnMeasure m) {
   m.natural.pop_back();
   m.minimum.pop_back();
   m.alignRight.pop_back();
+  m.widestValue.pop_back();
   return m;
 }
 
@@ -693,11 +697,12 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
     compact->widths = FitWidths(m.natural, m.minimum, flow.width());
     compact->alignRight = m.alignRight;
     compactHeader.removeLast();
-    // The table spans the page like the others; the room goes to its widest text column.
+    // The table spans the page like the others. The room goes to the text column with
+    // the longest values, the names in a class list, rather than to one with a long header.
     std::size_t roomy = compact->widths.size() - 1;
     for (std::size_t c = 0; c < compact->widths.size(); ++c) {
       if (!compact->alignRight[c] &&
-          (compact->alignRight[roomy] || m.natural[c] > m.natural[roomy])) {
+          (compact->alignRight[roomy] || m.widestValue[c] > m.widestValue[roomy])) {
         roomy = c;
       }
     }
