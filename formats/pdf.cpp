@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace yas::formats {
@@ -196,8 +197,11 @@ void PaintRow(QPainter& painter, const Table& table, const TableRow& row, qsizet
   if (row.header || row.stripe) painter.drawLine(QPointF(0, y), QPointF(width, y));
 }
 
-// One piece of the flow: a line of text, a table header or a table row. A row may break
-// between its lines at the foot of a page; nothing else breaks.
+// What a page break just before an item repeats of the table it belongs to.
+enum class Repeat { kNothing, kTitle, kTitleAndHeader };
+
+// One piece of the flow: a line of text, a table's note, header or row. A row or a note
+// may break between its lines at the foot of a page; nothing else breaks.
 struct Item {
   qreal spaceBefore = 0;  // dropped at the top of a page
   qsizetype lines = 1;
@@ -205,8 +209,8 @@ struct Item {
   qreal padding = 0;  // above and below the lines together
   bool breakable = false;
   bool keepWithNext = false;
-  int table = -1;  // a page break before a row of this table repeats its header
-  bool tableHeader = false;
+  int table = -1;
+  Repeat repeat = Repeat::kNothing;
   std::function<void(QPainter&, qreal y, qsizetype from, qsizetype to)> paint;
 
   qreal Height(qsizetype from, qsizetype to) const {
@@ -254,13 +258,16 @@ class Flow {
     }
   }
 
-  // A table: its header, then its rows. On a page the table continues on, `repeatTitle`
-  // (where given) and the header come first. The first rows keep with the header and the
-  // last row with the one before it, so no page holds a lone heading or a lone row.
+  // A table: `note` (where given: a paragraph in place of a column all rows share), its
+  // header, then its rows. A page the table continues on opens with `repeatTitle` (where
+  // given), then the header unless the note goes on there. The note and the first rows
+  // keep with the header and the last row with the one before it, so no page holds a
+  // lone heading or a lone row.
   void AddTable(std::shared_ptr<const Table> table, const QStringList& header,
-                std::vector<TableRow> rows, qreal spaceBefore, const QString& repeatTitle) {
+                std::vector<TableRow> rows, qreal spaceBefore, const QString& repeatTitle,
+                const QString& note = QString()) {
     const int index = int(repeats_.size());
-    std::vector<Item> repeat;
+    Repeated repeat;
     if (!repeatTitle.isEmpty()) {
       const QFont font = Font(8.5);
       const QFontMetricsF metrics(font, &device_);
@@ -274,16 +281,41 @@ class Flow {
         painter.setPen(kMuted);
         painter.drawText(QPointF(0, y + ascent), repeatTitle);
       };
-      repeat.push_back(std::move(title));
+      repeat.title.push_back(std::move(title));
     }
     TableRow headerRow = MakeRow(*table, header, true);
     headerRow.header = true;
     Item head = RowItem(table, std::move(headerRow), index);
     head.breakable = false;
     head.keepWithNext = true;
-    head.tableHeader = true;
-    repeat.push_back(head);
+    repeat.header = head;
+    head.repeat = Repeat::kNothing;  // the heading before it moves along
 
+    if (!note.isEmpty()) {
+      const QFont font = Font(kBodyPoints);
+      const QFontMetricsF metrics(font, &device_);
+      auto lines = std::make_shared<const QStringList>(Wrap(note, font, width_, &device_));
+      Item item;
+      item.spaceBefore = spaceBefore;
+      item.lines = lines->size();
+      item.lineHeight = metrics.lineSpacing();
+      item.breakable = true;
+      item.keepWithNext = true;
+      item.table = index;
+      item.repeat = Repeat::kTitle;
+      item.paint = [lines, font, lineHeight = item.lineHeight, ascent = metrics.ascent()](
+                       QPainter& painter, qreal y, qsizetype from, qsizetype to) {
+        painter.setFont(font);
+        painter.setPen(kMuted);
+        for (qsizetype i = from; i < to; ++i) {
+          painter.drawText(QPointF(0, y + ascent + qreal(i - from) * lineHeight), (*lines)[i]);
+        }
+      };
+      items_.push_back(std::move(item));
+      spaceBefore = 2 * mm_;
+      // A note at the foot of a page may push the header over: the section has begun.
+      head.repeat = Repeat::kTitle;
+    }
     head.spaceBefore = spaceBefore;
     items_.push_back(std::move(head));
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -319,10 +351,11 @@ class Flow {
     const auto newPage = [&](const Item& item) {
       pages.emplace_back();
       y = 0;
-      if (item.table >= 0 && !item.tableHeader) {
-        for (const Item& repeated : repeats_[std::size_t(item.table)]) {
-          place(repeated, 0, repeated.lines);
-        }
+      if (item.repeat == Repeat::kNothing) return;
+      const Repeated& repeated = repeats_[std::size_t(item.table)];
+      for (const Item& title : repeated.title) place(title, 0, title.lines);
+      if (item.repeat == Repeat::kTitleAndHeader) {
+        place(repeated.header, 0, repeated.header.lines);
       }
     };
     // What must fit below an item's top for it to start on this page.
@@ -365,6 +398,7 @@ class Flow {
     item.padding = 2 * table->padY;
     item.breakable = true;
     item.table = index;
+    item.repeat = Repeat::kTitleAndHeader;
     item.paint = [table, shared = std::make_shared<const TableRow>(std::move(row))](
                      QPainter& painter, qreal y, qsizetype from, qsizetype to) {
       PaintRow(painter, *table, *shared, from, to, y);
@@ -375,8 +409,13 @@ class Flow {
   QPaintDevice& device_;
   qreal mm_;
   qreal width_;
+  struct Repeated {
+    std::vector<Item> title;
+    Item header;
+  };
+
   std::vector<Item> items_;
-  std::vector<std::vector<Item>> repeats_;
+  std::vector<Repeated> repeats_;
 };
 
 // Keeps the rows, grouped by status in input order, until the pages are laid out.
@@ -398,6 +437,7 @@ class PagesLayout {
 
  private:
   std::vector<std::size_t> Shown() const;
+  std::optional<QString> SharedNote(std::size_t group) const;
   QString Heading(std::size_t group) const;
 
   ReportInfo info_;
@@ -416,6 +456,23 @@ std::vector<std::size_t> PagesLayout::Shown() const {
   return shown;
 }
 
+// The Açıklama every row of a section has, where they all have the same: a status's
+// explanation, which the section then prints once instead of on every row.
+std::optional<QString> PagesLayout::SharedNote(std::size_t group) const {
+  const std::size_t n = info_.header.size();
+  const std::vector<Row>& rows = groups_[group];
+  if (n < 3 || rows.empty()) return std::nullopt;
+  const auto note = [n](const Row& row) -> const std::string& {
+    static const std::string none;
+    return n - 1 < row.size() ? row[n - 1].text : none;
+  };
+  const std::string& first = note(rows.front());
+  for (const Row& row : rows) {
+    if (note(row) != first) return std::nullopt;
+  }
+  return RightTrimmed(Text(first));
+}
+
 QString PagesLayout::Heading(std::size_t group) const {
   const QString count = QString::number(groups_[group].size());
   if (group >= info_.statuses.size()) {
@@ -429,33 +486,40 @@ struct ColumnMeasure {
   std::vector<qreal> natural;
   std::vector<qreal> minimum;
   std::vector<bool> alignRight;
+  std::vector<qreal> widestValue;  // the header left out
 };
 
-// Widths the list's columns would like, the "Sıra" column first, padding included.
+// Widths the list's columns would like, the "Sıra" column first, padding included. The
+// sections marked in `noteApart` leave the last column out of their tables.
 ColumnMeasure MeasureColumns(QPaintDevice& device, const QFont& font, const QFont& bold, qreal padX,
                              qreal wordCap, const std::vector<QString>& header,
                              const std::vector<std::size_t>& shown,
-                             const std::vector<std::vector<Row>>& groups) {
+                             const std::vector<std::vector<Row>>& groups,
+                             const std::vector<bool>& noteApart) {
   const QFontMetricsF metrics(font, &device);
   const QFontMetricsF boldMetrics(bold, &device);
   const std::size_t n = header.size();
-  ColumnMeasure m{std::vector<qreal>(n, 0), std::vector<qreal>(n, 0), std::vector<bool>(n, true)};
+  ColumnMeasure m{std::vector<qreal>(n, 0), std::vector<qreal>(n, 0), std::vector<bool>(n, true),
+                  std::vector<qreal>(n, 0)};
   std::vector<bool> anyValue(n, false);
   for (std::size_t c = 0; c < n; ++c) {
     m.natural[c] = WidestLine(header[c], boldMetrics);
     m.minimum[c] = std::min(WidestWord(header[c], boldMetrics), wordCap);
   }
   std::size_t largest = 0;
-  for (const auto& group : groups) {
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<Row>& group = groups[g];
     largest = std::max(largest, group.size());
+    const std::size_t columns = noteApart[g] ? shown.size() - 1 : shown.size();
     for (const Row& row : group) {
-      for (std::size_t k = 0; k < shown.size(); ++k) {
+      for (std::size_t k = 0; k < columns; ++k) {
         const std::size_t c = k + 1;
         if (shown[k] >= row.size()) continue;
         const Cell& cell = row[shown[k]];
         if (cell.text.empty()) continue;
         const QString text = Text(cell.text);
-        m.natural[c] = std::max(m.natural[c], WidestLine(text, metrics));
+        m.widestValue[c] = std::max(m.widestValue[c], WidestLine(text, metrics));
+        m.natural[c] = std::max(m.natural[c], m.widestValue[c]);
         m.minimum[c] = std::max(m.minimum[c], std::min(WidestWord(text, metrics), wordCap));
         anyValue[c] = true;
         if (!cell.number) m.alignRight[c] = false;
@@ -478,6 +542,15 @@ std::vector<QString> ListHeader(const ReportInfo& info, const std::vector<std::s
   std::vector<QString> header{QStringLiteral("Sıra")};
   for (std::size_t c : shown) header.push_back(Text(info.header[c]));
   return header;
+}
+
+// The same columns without the last.
+ColumnMeasure WithoutLast(ColumnMeasure m) {
+  m.natural.pop_back();
+  m.minimum.pop_back();
+  m.alignRight.pop_back();
+  m.widestValue.pop_back();
+  return m;
 }
 
 // The width the columns want on a page `width` wide: every column its natural width
@@ -506,9 +579,26 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   const qreal mm = device.logicalDpiY() / 25.4;
   const std::vector<std::size_t> shown = Shown();
   const std::vector<QString> listHeader = ListHeader(info_, shown);
+  std::vector<std::optional<QString>> notes(groups_.size());
+  std::vector<bool> noteApart(groups_.size(), false);
+  bool withNotes = false;  // some section's table has the Açıklama column
+  bool withoutNotes = false;
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    if (groups_[g].empty()) continue;
+    notes[g] = SharedNote(g);
+    noteApart[g] = notes[g].has_value();
+    (noteApart[g] ? withoutNotes : withNotes) = true;
+  }
   const auto measureAt = [&](const Table& table) {
     return MeasureColumns(device, table.font, table.boldFont, table.padX, 30 * mm, listHeader,
-                          shown, groups_);
+                          shown, groups_, noteApart);
+  };
+  // The widest of the tables that will be printed.
+  const auto wantedWidth = [&](const ColumnMeasure& m, qreal width) {
+    qreal wanted = 0;
+    if (withNotes) wanted = WantedWidth(m, width);
+    if (withoutNotes) wanted = std::max(wanted, WantedWidth(WithoutLast(m), width));
+    return wanted;
   };
   const Table base = MakeTable(device, kBodyPoints);
   Table listBase = base;
@@ -517,11 +607,11 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   const qreal portraitWidth = (std::min(paper.width(), paper.height()) - 2 * kMarginMm) * mm;
   device.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                         QPageLayout::Millimeter);
-  device.setPageOrientation(WantedWidth(measure, portraitWidth) > portraitWidth
+  device.setPageOrientation(wantedWidth(measure, portraitWidth) > portraitWidth
                                 ? QPageLayout::Landscape
                                 : QPageLayout::Portrait);
   // A register too wide even so gets a smaller type, in half points, down to 7 pt.
-  const qreal wanted = WantedWidth(measure, device.width());
+  const qreal wanted = wantedWidth(measure, device.width());
   if (wanted > device.width()) {
     const qreal points =
         std::max(kSmallestPoints, std::floor(2 * kBodyPoints * device.width() / wanted) / 2);
@@ -596,20 +686,43 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   // Whatever the columns leave goes to the last one, Açıklama, so long notes wrap less.
   const qreal spare = flow.width() - list->Width();
   if (spare > 0 && !list->widths.empty()) list->widths.back() += spare;
-
   const QStringList headerCells(listHeader.begin(), listHeader.end());
+
+  // The tables of sections whose Açıklama stands once above them.
+  std::shared_ptr<Table> compact;
+  QStringList compactHeader = headerCells;
+  if (withoutNotes) {
+    const ColumnMeasure m = WithoutLast(measure);
+    compact = std::make_shared<Table>(listBase);
+    compact->widths = FitWidths(m.natural, m.minimum, flow.width());
+    compact->alignRight = m.alignRight;
+    compactHeader.removeLast();
+    // The table spans the page like the others. The room goes to the text column with
+    // the longest values, the names in a class list, rather than to one with a long header.
+    std::size_t roomy = compact->widths.size() - 1;
+    for (std::size_t c = 0; c < compact->widths.size(); ++c) {
+      if (!compact->alignRight[c] &&
+          (compact->alignRight[roomy] || m.widestValue[c] > m.widestValue[roomy])) {
+        roomy = c;
+      }
+    }
+    const qreal room = flow.width() - compact->Width();
+    if (room > 0) compact->widths[roomy] += room;
+  }
   bool any = false;
   for (std::size_t g = 0; g < groups_.size(); ++g) {
     if (groups_[g].empty()) continue;
     any = true;
     flow.AddText(Heading(g), Font(12, true), kAccent, 9 * mm, true);
+    const std::shared_ptr<const Table> table = noteApart[g] ? compact : list;
     std::vector<TableRow> rows;
     rows.reserve(groups_[g].size());
     for (std::size_t r = 0; r < groups_[g].size(); ++r) {
       const Row& source = groups_[g][r];
       QStringList cells{QString::number(r + 1)};
+      // A compact table has no cell for the last, Açıklama: MakeRow leaves it unread.
       for (std::size_t c : shown) cells << (c < source.size() ? Text(source[c].text) : QString());
-      TableRow row = flow.MakeRow(*list, cells, false);
+      TableRow row = flow.MakeRow(*table, cells, false);
       row.stripe = r % 2 == 1;
       rows.push_back(std::move(row));
     }
@@ -618,7 +731,11 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
             ? QStringLiteral("%1 (%2) — devam")
                   .arg(Text(info_.statuses[g].label), Text(info_.statuses[g].code))
             : QStringLiteral("Durumu bilinmeyen satırlar — devam");
-    flow.AddTable(list, headerCells, std::move(rows), 2 * mm, continued);
+    if (noteApart[g]) {
+      flow.AddTable(table, compactHeader, std::move(rows), 2 * mm, continued, *notes[g]);
+    } else {
+      flow.AddTable(table, headerCells, std::move(rows), 2 * mm, continued);
+    }
   }
   if (!any) flow.AddText(QStringLiteral("Listede öğrenci yok."), Font(10), kInk, 9 * mm, false);
 

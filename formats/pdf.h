@@ -1,5 +1,6 @@
 // The class list as printed pages (Qt Gui): A4, a title with the school year, the rule
-// set and its regulation, the children grouped by status with counts, page numbers.
+// set and its regulation, the children grouped by status with counts, page numbers. A
+// section whose rows all have the same Açıklama prints it once, above its table.
 // The same pages go to a PDF file or, in the window, to a printer.
 #pragma once
 

@@ -16,8 +16,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,6 +34,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -534,6 +540,188 @@ TEST_F(ListWindowTest, RefusedExportsSayWhyAndKeepTheList) {
     EXPECT_EQ(window->model()->rowCount(), 6);
   }
   EXPECT_EQ(Read(input), before);
+}
+
+// What a program prints on its standard output; its exit status must be 0.
+QString Output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The cells of a workbook as openpyxl reads them (tests/read_xlsx.py), keyed "Sheet!A1",
+// each "kind value" (kind s text, n number, d date); sheets in order under "sheets".
+std::map<QString, QString> WorkbookCells(const QString& path) {
+  std::map<QString, QString> cells;
+  const QString out = Output(QStringLiteral("/usr/bin/python3"), {QStringLiteral(YAS_TESTS_DIR "/read_xlsx.py"), path});
+  for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList f = line.split(QLatin1Char('\t'));
+    if (f[0] == QStringLiteral("sheet")) cells[QStringLiteral("sheets")] += f[1] + QLatin1Char('|');
+    if (f[0] == QStringLiteral("cell") && f.size() == 7) cells[f[1] + QLatin1Char('!') + f[2]] = f[3] + QLatin1Char(' ') + f[6];
+  }
+  return cells;
+}
+
+// The pages of a PDF as pdftotext lays them out, the footer's time of printing blanked.
+QStringList PdfPages(const QString& path) {
+  QString text = Output(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+  text.replace(QRegularExpression(QStringLiteral("hazırlandı · \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d")), QStringLiteral("hazırlandı · …"));
+  QStringList pages = text.split(QLatin1Char('\f'));
+  pages.removeLast();  // after the last page's form feed
+  return pages;
+}
+
+// Each page's lines with their runs of spaces made one: pdftotext spaces the columns by
+// where the glyphs fall, which shifts a little from one resolution to another.
+std::vector<QStringList> PageLines(const QStringList& pages) {
+  std::vector<QStringList> lines;
+  for (const QString& page : pages) {
+    lines.emplace_back();
+    for (const QString& line : page.split(QLatin1Char('\n'))) {
+      const QString simple = line.simplified();
+      if (!simple.isEmpty()) lines.back() << simple;
+    }
+  }
+  return lines;
+}
+
+TEST_F(ListWindowTest, ExportsAWorkbookWithTheListAndItsCounts) {
+  OpenClass();
+  const QString input = dir.filePath(QStringLiteral("1-A.csv"));
+  const QString ours = dir.filePath(QStringLiteral("durum.xlsx"));
+  ASSERT_TRUE(window->ExportTo(ours));
+  const auto cells = WorkbookCells(ours);
+  // The engine's workbook from the same list holds the same cells.
+  EngineWrites(input, dir.filePath(QStringLiteral("motor.xlsx")), 2025);
+  EXPECT_EQ(cells, WorkbookCells(dir.filePath(QStringLiteral("motor.xlsx"))));
+
+  ASSERT_TRUE(cells.count(QStringLiteral("sheets")));
+  const QStringList sheets = cells.at(QStringLiteral("sheets")).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+  ASSERT_EQ(sheets.size(), 2);
+  EXPECT_EQ(sheets[1], QStringLiteral("Özet"));
+  const auto at = [&](const QString& sheet, const char* ref) {
+    const auto found = cells.find(sheet + QLatin1Char('!') + QLatin1String(ref));
+    return found == cells.end() ? QStringLiteral("(boş)") : found->second;
+  };
+  const QString list = sheets[0];
+  struct Row { const char* ref; const char* name; const char* months; const char* code; const char* note; };
+  // The file's rows in its order, the blank line kept blank.
+  const Row rows[] = {
+      {"2", "Çağrı Güneş", "n 90.0", "ILKOKUL_ZORUNLU", "İlkokul birinci sınıfa kaydı zorunludur"},
+      {"3", "İlayda Işık", "n 71.0", "ILKOKUL", "İlkokul birinci sınıfa kaydedilir"},
+      {"4", "Şükrü Öztürk", "n 68.0", "ILKOKUL_ISTEGE_BAGLI", "Velinin yazılı isteğiyle"},
+      {"5", "Ömer Çelik", "(boş)", "HATA", "Takvimde böyle bir gün yok"},
+      {"7", "IŞIK Ayşe", "n 52.0", "OKUL_ONCESI_YER_VARSA", "Yer kalırsa"},
+      {"8", "Zeynep Kılıç", "(boş)", "HATA", "iki haneli"},
+  };
+  EXPECT_EQ(at(list, "A1"), QStringLiteral("s Sıra No"));
+  EXPECT_EQ(at(list, "D1"), QStringLiteral("s Ay"));
+  EXPECT_EQ(at(list, "E1"), QStringLiteral("s Durum"));
+  EXPECT_EQ(at(list, "F1"), QStringLiteral("s Açıklama"));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string r = row.ref;
+    EXPECT_EQ(at(list, ("B" + r).c_str()), QStringLiteral("s ") + QString::fromUtf8(row.name));
+    EXPECT_EQ(at(list, ("D" + r).c_str()), QString::fromUtf8(row.months));
+    EXPECT_EQ(at(list, ("E" + r).c_str()), QStringLiteral("s ") + QString::fromUtf8(row.code));
+    EXPECT_TRUE(at(list, ("F" + r).c_str()).contains(QString::fromUtf8(row.note))) << at(list, ("F" + r).c_str()).toStdString();
+  }
+  EXPECT_EQ(at(list, "B6"), QStringLiteral("(boş)"));
+  EXPECT_EQ(at(list, "B9"), QStringLiteral("(boş)"));
+
+  // Özet: every status with its count, then the total.
+  const std::vector<std::pair<const char*, int>> counts = {
+      {"ILKOKUL_ZORUNLU", 1}, {"ILKOKUL", 1},   {"ILKOKUL_ISTEGE_BAGLI", 1}, {"OKUL_ONCESI", 0},
+      {"OKUL_ONCESI_YER_VARSA", 1}, {"ANAOKULU_YER_VARSA", 0}, {"YAS_DISI", 0}, {"HATA", 2}, {"Toplam", 6}};
+  const QString summary = QStringLiteral("Özet");
+  EXPECT_EQ(at(summary, "C1"), QStringLiteral("s Sayı"));
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const std::string r = std::to_string(i + 2);
+    EXPECT_EQ(at(summary, ("A" + r).c_str()), QStringLiteral("s ") + QString::fromUtf8(counts[i].first));
+    EXPECT_EQ(at(summary, ("C" + r).c_str()), QStringLiteral("n %1.0").arg(counts[i].second)) << counts[i].first;
+  }
+}
+
+TEST_F(ListWindowTest, ExportsPagesToPrint) {
+  OpenClass();
+  const QString pdf = dir.filePath(QStringLiteral("durum.pdf"));
+  ASSERT_TRUE(window->ExportTo(pdf));
+  const QStringList pages = PdfPages(pdf);
+  ASSERT_FALSE(pages.isEmpty());
+  const QString page = pages.join(QLatin1Char('\n'));
+  EXPECT_TRUE(page.startsWith(QStringLiteral("2025–2026 Eğitim Öğretim Yılı\n"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("Kayıt durumu listesi")));
+  for (qsizetype p = 0; p < pages.size(); ++p) {
+    EXPECT_TRUE(pages[p].contains(QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size()))) << p;
+  }
+  // One section for each status a child has, in the statuses' order, each child in its own.
+  const std::vector<std::pair<QString, QStringList>> sections = {
+      {QStringLiteral("İlkokul, zorunlu (ILKOKUL_ZORUNLU) — 1 öğrenci"), {QStringLiteral("Çağrı Güneş")}},
+      {QStringLiteral("İlkokul (ILKOKUL) — 1 öğrenci"), {QStringLiteral("İlayda Işık")}},
+      {QStringLiteral("İlkokul, veli isterse (ILKOKUL_ISTEGE_BAGLI) — 1 öğrenci"), {QStringLiteral("Şükrü Öztürk")}},
+      {QStringLiteral("Okul öncesi, yer varsa (OKUL_ONCESI_YER_VARSA) — 1 öğrenci"), {QStringLiteral("IŞIK Ayşe")}},
+      {QStringLiteral("Hatalı satır (HATA) — 2 öğrenci"), {QStringLiteral("Ömer Çelik"), QStringLiteral("Zeynep Kılıç")}},
+  };
+  qsizetype previous = 0;
+  for (const auto& [heading, names] : sections) {
+    SCOPED_TRACE(heading.toStdString());
+    EXPECT_EQ(page.count(heading), 1);
+    const qsizetype at = page.indexOf(heading);
+    EXPECT_GT(at, previous);
+    previous = at;
+    for (const QString& name : names) {
+      EXPECT_EQ(page.count(name), 1) << name.toStdString();
+      EXPECT_GT(page.indexOf(name), at) << name.toStdString();
+    }
+  }
+  EXPECT_EQ(page.count(QStringLiteral(" öğrenci\n")), 5);
+  // The two error rows give their own reasons, each on its row.
+  const auto line = [&](const QString& name) {
+    const qsizetype at = page.indexOf(name);
+    const qsizetype begin = page.lastIndexOf(QLatin1Char('\n'), at) + 1;
+    return page.mid(begin, page.indexOf(QLatin1Char('\n'), at) - begin);
+  };
+  EXPECT_TRUE(line(QStringLiteral("Ömer Çelik")).contains(QStringLiteral("böyle bir gün yok"))) << line(QStringLiteral("Ömer Çelik")).toStdString();
+  EXPECT_TRUE(line(QStringLiteral("Zeynep Kılıç")).contains(QStringLiteral("iki haneli"))) << line(QStringLiteral("Zeynep Kılıç")).toStdString();
+}
+
+// "Yazdır…" opens the preview; what it prints is what the exported PDF holds. The
+// preview's own printer is sent to a PDF file, as a printer dialog's "print to file" does.
+TEST_F(ListWindowTest, PrintsThePagesItExports) {
+  OpenClass();
+  ChooseYear(2026);  // printing follows the year chosen, as the export does
+  const QString exported = dir.filePath(QStringLiteral("durum.pdf"));
+  ASSERT_TRUE(window->ExportTo(exported));
+  const QString printed = dir.filePath(QStringLiteral("yazici.pdf"));
+  QString title;
+  {
+    ModalSteps steps({{[](QWidget* modal) { return qobject_cast<QPrintPreviewDialog*>(modal) != nullptr; },
+                       [&](QWidget* modal) {
+                         auto* preview = qobject_cast<QPrintPreviewDialog*>(modal);
+                         title = preview->windowTitle();
+                         QPrinter* printer = preview->printer();
+                         printer->setOutputFormat(QPrinter::PdfFormat);
+                         printer->setOutputFileName(printed);
+                         preview->findChild<QPrintPreviewWidget*>()->print();
+                         preview->reject();
+                       }}});
+    Child<QAction>("print")->trigger();
+  }
+  EXPECT_EQ(title, QStringLiteral("Baskı Önizleme — Kayıt Listesi"));
+  const QStringList pages = PdfPages(printed);
+  ASSERT_FALSE(pages.isEmpty());
+  EXPECT_TRUE(pages[0].startsWith(QStringLiteral("2026–2027 Eğitim Öğretim Yılı\n"))) << pages[0].toStdString();
+  EXPECT_EQ(PageLines(pages), PageLines(PdfPages(exported)));
+  // On the same paper, the same way up: A4, upright for these few columns.
+  const QRegularExpression size(QStringLiteral("Page size: +([^\\n]*)"));
+  const QString printedSize = size.match(Output(QStringLiteral("pdfinfo"), {printed})).captured(1);
+  EXPECT_EQ(printedSize, size.match(Output(QStringLiteral("pdfinfo"), {exported})).captured(1));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^595(\\.\\d+)? x 84[12](\\.\\d+)? pts")).match(printedSize).hasMatch())
+      << printedSize.toStdString();
 }
 
 TEST_F(ListWindowTest, BadFilesSayWhatIsWrongAndKeepTheListShown) {

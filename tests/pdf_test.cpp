@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -269,54 +270,83 @@ TEST_F(PdfTest, ClassList) {
     EXPECT_EQ(Occurrences(all, name), 1u) << name;
   }
 
-  // A page that does not open a section continues one, with its header repeated.
+  // The HATA rows all give one reason: it stands once, under their heading.
+  EXPECT_EQ(Occurrences(all, "Doğum tarihi okunamadı"), 1u);
+  EXPECT_GT(all.find("Doğum tarihi okunamadı"), headingAt[3]);
+
+  // A page that does not open a section continues one, with its header repeated. The
+  // header has Açıklama where the page holds rows whose notes differ (sections 0 to 2).
   for (std::size_t p = 1; p < n; ++p) {
     const std::string first = FirstLine(pages[p]);
     const bool opens = first.find(" öğrenci") != std::string::npos;
     const bool continues = first.find(" — devam") != std::string::npos;
     EXPECT_TRUE(opens || continues) << "page " << p + 1 << ": " << first;
     EXPECT_NE(pages[p].find("Adı Soyadı"), std::string::npos) << "page " << p + 1;
-    EXPECT_NE(pages[p].find("Açıklama"), std::string::npos) << "page " << p + 1;
+    const bool differing = std::any_of(children.begin(), children.end(), [&](const Child& c) {
+      return c.status < 3 && pages[p].find(c.name) != std::string::npos;
+    });
+    EXPECT_EQ(pages[p].find("Açıklama") != std::string::npos, differing) << "page " << p + 1;
   }
 }
 
 // A note far longer than a page is wrapped and carried over to the next pages whole, in
-// order, under the repeated header.
+// order, under the repeated section title: in its row's cell, under the repeated header,
+// where the other row's note differs; once above the table where both rows share it.
 TEST_F(PdfTest, NoteLongerThanAPage) {
-  std::string note;
-  std::vector<std::string> words;
-  for (int i = 0; i < 1500; ++i) {
-    words.push_back("söz" + std::to_string(10000 + i));
-    note += words.back() + " ";
-  }
-  std::vector<Child> children = {
-      {"Çağrı Güneş",
-       0,
-       {Number(1), Text("Çağrı Güneş"), Date(2019, 3, 15), Number(78), Text("ILKOKUL_ZORUNLU"),
-        Text(note)}},
-      {"Şükrü Öztürk",
-       0,
-       {Number(2), Text("Şükrü Öztürk"), Date(2019, 4, 1), Number(77), Text("ILKOKUL_ZORUNLU"),
-        Text("kısa")}},
+  struct Case {
+    const char* name;
+    int words;
+    bool shared;
   };
-  const fs::path file = File("uzun.pdf");
-  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), ClassList(), children)));
-  const std::vector<std::string> pages = Pages(file);
-  ASSERT_GE(pages.size(), 3u);
-  const std::string all = Joined(pages);
-  std::size_t previous = 0;
-  for (const std::string& word : words) {
-    ASSERT_EQ(Occurrences(all, word + " ") + Occurrences(all, word + "\n"), 1u) << word;
-    const std::size_t at = all.find(word);
-    ASSERT_GT(at, previous) << word;
-    previous = at;
-  }
-  EXPECT_GT(all.find("Şükrü Öztürk"), previous);
-  for (std::size_t p = 1; p < pages.size(); ++p) {
-    EXPECT_NE(FirstLine(pages[p]).find("İlkokul, zorunlu (ILKOKUL_ZORUNLU) — devam"),
-              std::string::npos)
-        << "page " << p + 1;
-    EXPECT_NE(pages[p].find("Adı Soyadı"), std::string::npos) << "page " << p + 1;
+  for (const Case& c : {Case{"in the column", 1500, false}, Case{"shared", 3000, true}}) {
+    SCOPED_TRACE(c.name);
+    std::string note;
+    std::vector<std::string> words;
+    for (int i = 0; i < c.words; ++i) {
+      words.push_back("söz" + std::to_string(10000 + i));
+      note += words.back() + " ";
+    }
+    std::vector<Child> children = {
+        {"Çağrı Güneş",
+         0,
+         {Number(1), Text("Çağrı Güneş"), Date(2019, 3, 15), Number(78), Text("ILKOKUL_ZORUNLU"),
+          Text(note)}},
+        {"Şükrü Öztürk",
+         0,
+         {Number(2), Text("Şükrü Öztürk"), Date(2019, 4, 1), Number(77), Text("ILKOKUL_ZORUNLU"),
+          Text(c.shared ? note : "kısa")}},
+    };
+    const fs::path file = File("uzun.pdf");
+    ASSERT_TRUE(
+        Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), ClassList(), children)));
+    const std::vector<std::string> pages = Pages(file);
+    ASSERT_GE(pages.size(), 3u);
+    const std::string all = Joined(pages);
+    std::size_t previous = 0;
+    for (const std::string& word : words) {
+      ASSERT_EQ(Occurrences(all, word + " ") + Occurrences(all, word + "\n"), 1u) << word;
+      const std::size_t at = all.find(word);
+      ASSERT_GT(at, previous) << word;
+      previous = at;
+    }
+    EXPECT_GT(all.find("Şükrü Öztürk"), previous);
+    for (std::size_t p = 1; p < pages.size(); ++p) {
+      EXPECT_NE(FirstLine(pages[p]).find("İlkokul, zorunlu (ILKOKUL_ZORUNLU) — devam"),
+                std::string::npos)
+          << "page " << p + 1;
+    }
+    if (c.shared) {
+      // The header comes once, after the whole note, and has no Açıklama.
+      EXPECT_EQ(Occurrences(all, "Adı Soyadı"), 1u);
+      EXPECT_GT(all.find("Adı Soyadı"), previous);
+      EXPECT_EQ(Occurrences(all, "Açıklama"), 0u);
+      EXPECT_EQ(Occurrences(all, "kısa"), 0u);
+    } else {
+      for (std::size_t p = 1; p < pages.size(); ++p) {
+        EXPECT_NE(pages[p].find("Adı Soyadı"), std::string::npos) << "page " << p + 1;
+      }
+      EXPECT_GT(all.find("kısa"), all.find("Şükrü Öztürk"));
+    }
   }
 }
 
@@ -363,6 +393,68 @@ TEST_F(PdfTest, SectionsKeepTogether) {
     EXPECT_LT(pageOf("Not satırı 12\n"), pages.size());
     EXPECT_EQ(pageOf("Kısa not 1\n"), pageOf("Kısa not 6\n"));
     EXPECT_LT(pageOf("Kısa not 6\n"), pages.size());
+  }
+}
+
+// A shared note of many lines breaks like a tall row: its heading keeps its first lines,
+// a page it goes on to opens with the section's "— devam" title, and its table's header
+// stays with the first rows. The section before grows a row at a time so that the break
+// sweeps across the note and the header.
+TEST_F(PdfTest, SharedNoteKeepsTogether) {
+  const ReportInfo info = ClassList();
+  std::string note;
+  for (int line = 1; line <= 12; ++line) note += "Ortak not satırı " + std::to_string(line) + "\n";
+  for (int first = 8; first <= 30; ++first) {
+    SCOPED_TRACE(first);
+    std::vector<Child> children;
+    for (int i = 0; i < first + 4; ++i) {
+      const std::size_t status = i < first ? 0 : 2;
+      const std::string name = "Ayşe Işık " + std::to_string(i + 1);
+      children.push_back(
+          {name,
+           status,
+           {Number(i + 1), Text(name), Date(2019, 5, 19), Number(75 + i % 2),
+            Text(info.statuses[status].code),
+            Text(status == 2 ? note : "Eylül 2025 sonunda " + std::to_string(75 + i % 2) +
+                                          " aylık.")}});
+    }
+    const fs::path file = File("ortak-not.pdf");
+    ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, children)));
+    const std::vector<std::string> pages = Pages(file);
+    const auto pageOf = [&](const std::string& piece, std::size_t from = 0) {
+      for (std::size_t p = from; p < pages.size(); ++p) {
+        if (pages[p].find(piece) != std::string::npos) return p;
+      }
+      return pages.size();
+    };
+    const auto name = [](int i) { return "Ayşe Işık " + std::to_string(i) + " "; };
+    const std::size_t heading = pageOf("(OKUL_ONCESI) — 4 öğrenci");
+    ASSERT_LT(heading, pages.size());
+    EXPECT_EQ(pageOf("Ortak not satırı 3\n"), heading);
+    std::size_t previous = heading;
+    for (int line = 1; line <= 12; ++line) {
+      const std::string piece = "Ortak not satırı " + std::to_string(line) + "\n";
+      EXPECT_EQ(Occurrences(Joined(pages), piece), 1u) << piece;
+      const std::size_t at = pageOf(piece);
+      EXPECT_GE(at, previous) << piece;
+      previous = at;
+    }
+    // The section's own header: the first after its note.
+    const std::string after = pages[previous].substr(pages[previous].find("Ortak not satırı 12\n"));
+    const std::size_t header = after.find("Adı Soyadı") != std::string::npos
+                                   ? previous
+                                   : pageOf("Adı Soyadı", previous + 1);
+    ASSERT_LT(header, pages.size());
+    EXPECT_EQ(LineWith(header == previous ? after : pages[header], "Adı Soyadı").find("Açıklama"),
+              std::string::npos);
+    EXPECT_EQ(pageOf(name(first + 1)), header);
+    EXPECT_EQ(pageOf(name(first + 2)), header);
+    for (std::size_t p = 1; p < pages.size(); ++p) {
+      const std::string line = FirstLine(pages[p]);
+      EXPECT_TRUE(line.find(" öğrenci") != std::string::npos ||
+                  line.find(" — devam") != std::string::npos)
+          << "page " << p + 1 << ": " << line;
+    }
   }
 }
 
@@ -426,6 +518,128 @@ TEST_F(PdfTest, Orientation) {
     }
     for (const std::string& text : c.unbroken) {
       EXPECT_NE(all.find(text), std::string::npos) << text << "\n" << all;
+    }
+  }
+}
+
+std::string Collapsed(const std::string& text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+// A section whose rows all give one explanation prints it once, between its heading and
+// its table, and the table leaves Açıklama out, one line a child; the HATA rows, each
+// with its own reason, keep the column.
+TEST_F(PdfTest, SharedNotePrintedOnce) {
+  const ReportInfo info = ClassList();
+  const std::vector<std::string> shared = {
+      "İlkokul birinci sınıfa kaydı zorunludur; erteleme yapılmaz. Özel eğitim raporu olan "
+      "çocuklar kendi mevzuatlarına göre değerlendirilir.",
+      "İlkokul birinci sınıfa kaydedilir; velinin yazılı isteğiyle okul öncesi eğitime "
+      "yönlendirilebilir ya da kaydı bir yıl ertelenebilir.",
+      "Okul öncesi eğitime (anaokulu, ana sınıfı, uygulama sınıfı) öncelikle kaydedilir."};
+  const std::vector<std::string> reasons = {"Takvimde böyle bir gün yok: “31.06.2019”.",
+                                            "Doğum tarihi boş.",
+                                            "Yıl iki haneli yazılmış: “5.3.19”."};
+  const std::vector<std::size_t> sizes = {24, 5, 1, 3};
+  std::vector<Child> children;
+  std::vector<std::vector<std::string>> names(sizes.size());
+  for (std::size_t s = 0, i = 0; s < sizes.size(); ++s) {
+    for (std::size_t k = 0; k < sizes[s]; ++k, ++i) {
+      const std::string name = "Gülşen Öztürk " + std::to_string(i + 1);
+      names[s].push_back(name);
+      const bool error = s == 3;
+      children.push_back(
+          {name,
+           s,
+           {Number(int(i) + 1), Text(name), error ? Text("") : Date(2019, 5, 19),
+            error ? Text("") : Number(70), Text(info.statuses[s].code),
+            Text(error ? reasons[k] : shared[s])}});
+    }
+  }
+  const fs::path file = File("ortak.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, children)));
+  const std::vector<std::string> pages = Pages(file);
+  // Thirty-three children of a line each, after the title and the counts.
+  EXPECT_LE(pages.size(), 2u);
+  const std::string all = Joined(pages);
+  const std::string flat = Collapsed(all);
+
+  std::vector<std::size_t> headingAt;
+  for (std::size_t s = 0; s < sizes.size(); ++s) {
+    const std::string heading = info.statuses[s].label + " (" + info.statuses[s].code + ") — " +
+                                std::to_string(sizes[s]) + " öğrenci";
+    headingAt.push_back(all.find(heading));
+    ASSERT_NE(headingAt.back(), std::string::npos) << heading;
+  }
+  headingAt.push_back(all.size());
+  for (std::size_t s = 0; s < 3; ++s) {
+    SCOPED_TRACE(info.statuses[s].code);
+    EXPECT_EQ(Occurrences(flat, shared[s]), 1u) << shared[s];
+    // Its start lies under the heading, before the header and the first child.
+    const std::string start = shared[s].substr(0, shared[s].find(';'));
+    const std::size_t at = all.find(start.substr(0, 30), headingAt[s]);
+    EXPECT_LT(at, all.find("Adı Soyadı", headingAt[s]));
+    EXPECT_LT(at, all.find(names[s].front() + " "));
+    const std::string header = LineWith(all.substr(headingAt[s]), "Adı Soyadı");
+    EXPECT_EQ(header.find("Açıklama"), std::string::npos) << header;
+    for (const std::string& name : names[s]) {
+      const std::string row = LineWith(all, name + " ");
+      EXPECT_TRUE(std::regex_search(row, std::regex(name + " +19\\.05\\.2019 +70 *$"))) << row;
+    }
+  }
+  const std::string header = LineWith(all.substr(headingAt[3]), "Adı Soyadı");
+  EXPECT_NE(header.find("Açıklama"), std::string::npos) << header;
+  for (std::size_t k = 0; k < reasons.size(); ++k) {
+    EXPECT_EQ(Occurrences(all, reasons[k]), 1u) << reasons[k];
+    EXPECT_NE(LineWith(all, names[3][k] + " ").find(reasons[k]), std::string::npos)
+        << LineWith(all, names[3][k] + " ");
+  }
+}
+
+// The page turns for the widest table that is printed: columns that fit upright beside
+// nothing else stay upright when the rows share their long note, which then stands above
+// the table, and turn to landscape when each row has its own note in a column.
+TEST_F(PdfTest, OrientationOfThePrintedTables) {
+  const std::vector<std::pair<std::string, std::string>> columns = {
+      {"Sıra No", "101"},
+      {"Adı Soyadı", "Yiğit Çelikoğlu"},
+      {"Doğum Tarihi", "10.04.2019"},
+      {"Doğum Yeri", "Gaziantep"},
+      {"Baba Adı", "Mehmet Şükrü"},
+      {"Veli Telefonu", "0532 123 45 67"}};
+  const std::string note =
+      "İlkokul birinci sınıfa kaydedilir; velinin yazılı isteğiyle okul öncesi eğitime "
+      "yönlendirilebilir ya da kaydı bir yıl ertelenebilir.";
+  struct Case {
+    const char* name;
+    std::string second;  // the second row's note
+    const char* size;
+  };
+  const std::vector<Case> cases = {
+      {"shared", note, "595(\\.\\d+)? x 84[12](\\.\\d+)?"},
+      {"each its own", note + " Velisi dilekçe verdi.", "84[12](\\.\\d+)? x 595(\\.\\d+)?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportInfo info = ClassList();
+    info.header.clear();
+    Row first;
+    for (const auto& [header, value] : columns) {
+      info.header.push_back(header);
+      first.push_back(Text(value));
+    }
+    info.header.insert(info.header.end(), {"Ay", "Durum", "Açıklama"});
+    Row second = first;
+    first.insert(first.end(), {Number(71), Text("ILKOKUL"), Text(note)});
+    second.insert(second.end(), {Number(70), Text("ILKOKUL"), Text(c.second)});
+    const fs::path file = File("genislik.pdf");
+    ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info,
+                                {{"Yiğit", 1, first}, {"Yiğit", 1, second}})));
+    const std::string meta = Output("pdfinfo " + Quoted(file));
+    EXPECT_TRUE(std::regex_search(meta, std::regex(std::string("Page size: +") + c.size))) << meta;
+    const std::string all = Joined(Pages(file));
+    for (const auto& [header, value] : columns) {
+      EXPECT_EQ(Occurrences(all, value), 2u) << value << "\n" << all;
     }
   }
 }
