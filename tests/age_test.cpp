@@ -129,24 +129,24 @@ TEST(EnrolmentAdvice, BandEdges) {
 }
 
 TEST(EnrolmentAdvice, ExactTexts) {
-  EXPECT_EQ(*EnrolmentAdvice(40),
+  EXPECT_EQ(EnrolmentAdvice(40),
             "40  Aylıksınız..ve du duruma göre : \r"
             "Anaokulu ve uygulama sınıflarına KAYIT yaptırabilirsiniz");
-  EXPECT_EQ(*EnrolmentAdvice(600), "600  Aylıksınız..\rOkul veya öğrenme çağındasınız!");
-  EXPECT_EQ(*EnrolmentAdvice(50),
+  EXPECT_EQ(EnrolmentAdvice(600), "600  Aylıksınız..\rOkul veya öğrenme çağındasınız!");
+  EXPECT_EQ(EnrolmentAdvice(50),
             "50  Aylıksınız..ve du duruma göre : \rAna sınıflarına, \r"
             "Anaokulu ve uygulama sınıflarına KAYIT yaptırabilirsiniz");
-  EXPECT_EQ(*EnrolmentAdvice(62),
+  EXPECT_EQ(EnrolmentAdvice(62),
             "62  Aylıksınız..ve du duruma göre : \r"
             "Velisinin yazılı isteği bulunanlar da ilkokul BİRİNCİ SINIFA kaydedilir.\r"
             "Velisinin yazılı isteği YOKSA Anaokulu ve Ana sınıflarına\r"
             "KAYIT yaptırabilir");
-  EXPECT_EQ(*EnrolmentAdvice(67),
+  EXPECT_EQ(EnrolmentAdvice(67),
             "67  Aylıksınız..ve du duruma göre : \r"
             "İlkokulların birinci sınıfına kayıt edilebilir.Ayrıca,\r"
             "velinin vereceği dilekçe ile okul öncesi eğitime yönlendirebilir\r"
             "veya kayıtlarını bir yıl erteleyebilirler.");
-  EXPECT_EQ(*EnrolmentAdvice(70),
+  EXPECT_EQ(EnrolmentAdvice(70),
             "70  Aylıksınız..ve du duruma göre : \r"
             "İlkokulların KESİN kayıt yaşındasınız.Fakat, ilkokula başlamaya hazır olmadığını\r"
             "sağlık raporu ile belgeleyenler okul öncesi eğitime yönlendirebilir\r"

@@ -147,10 +147,10 @@ TEST(ShortDateParse, FollowsOrderAndSeparator) {
 // Two-digit years fall in the hundred years from the current year - 50 on.
 TEST(ShortDateParse, TwoDigitYearsSlideWithTheCurrentYear) {
   const DateSettings settings = WithShortFormat("dd.MM.yy");
-  EXPECT_EQ(*ShortDateParse("1.1.76", settings, 2026).date, FromYmd(1976y / January / 1));
-  EXPECT_EQ(*ShortDateParse("1.1.75", settings, 2026).date, FromYmd(2075y / January / 1));
-  EXPECT_EQ(*ShortDateParse("1.1.00", settings, 2026).date, FromYmd(2000y / January / 1));
-  EXPECT_EQ(*ShortDateParse("1.1.99", settings, 2060).date, FromYmd(2099y / January / 1));
+  EXPECT_EQ(ShortDateParse("1.1.76", settings, 2026).date, FromYmd(1976y / January / 1));
+  EXPECT_EQ(ShortDateParse("1.1.75", settings, 2026).date, FromYmd(2075y / January / 1));
+  EXPECT_EQ(ShortDateParse("1.1.00", settings, 2026).date, FromYmd(2000y / January / 1));
+  EXPECT_EQ(ShortDateParse("1.1.99", settings, 2060).date, FromYmd(2099y / January / 1));
 }
 
 // What FormatDate writes, the parse reads back, in the settings' own digits too.
@@ -161,8 +161,8 @@ TEST(ShortDateParse, ReadsBackItsOwnText) {
     const DateSettings settings = WithShortFormat(format);
     for (const DateValue day : {FromYmd(1601y / January / 1), FromYmd(2024y / February / 29),
                                 FromYmd(9999y / December / 31)}) {
-      EXPECT_EQ(*ShortDateParse(FormatDate(day, format, settings), settings, 2024).date, day);
-      EXPECT_EQ(*ShortDateParse(FormatDate(day, arabic.shortFormat, arabic), arabic, 2024).date,
+      EXPECT_EQ(ShortDateParse(FormatDate(day, format, settings), settings, 2024).date, day);
+      EXPECT_EQ(ShortDateParse(FormatDate(day, arabic.shortFormat, arabic), arabic, 2024).date,
                 day);
     }
   }
@@ -176,7 +176,7 @@ TEST(DateServices, TodayAndCurrentYearFollowTheClock) {
   EXPECT_EQ(dates.ShortDateText(dates.Today()), "05.03.2024");
   clock.Set(2025y / January / 1);
   EXPECT_EQ(dates.CurrentYear(), 2025);
-  EXPECT_EQ(*dates.ShortDateParse("30.09.2025").date, FromYmd(2025y / September / 30));
+  EXPECT_EQ(dates.ShortDateParse("30.09.2025").date, FromYmd(2025y / September / 30));
 }
 
 }  // namespace
