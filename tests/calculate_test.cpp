@@ -47,11 +47,7 @@ class FakeWindow : public CalculateControls, public CaptionLabel {
   }
 };
 
-DateSettings ShortFormat(const char* format) {
-  DateSettings settings;
-  settings.shortFormat = format;
-  return settings;
-}
+std::optional<DateOrder> ShortFormat(const char* format) { return ShortDateOrder(format); }
 
 struct CommandRow {
   const char* name;
@@ -140,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Button1Click, Command, testing::ValuesIn(kCommands),
 // From 1 September to 31 December the option is refused every day and the age is
 // counted to today, as if the box had not been ticked.
 TEST(Button1Click, OptionRefusedEveryDayFromSeptember) {
-  const DateSettings settings = ShortFormat("d.MM.yyyy");
+  const auto settings = ShortFormat("d.MM.yyyy");
   for (sys_days day = 2024y / September / 1; day <= sys_days{2024y / December / 31}; day += days{1}) {
     FixedClock clock{year_month_day{day}};
     const DateServices dates{clock, settings};
@@ -162,7 +158,7 @@ TEST(Button1Click, OptionRefusedEveryDayFromSeptember) {
 // In August (and before) the test for a future birth is against today, not against the
 // cut-off: every birth date from tomorrow to 30 September is refused.
 TEST(Button1Click, AugustRefusesBirthsUpToTheCutOff) {
-  const DateSettings settings = ShortFormat("dd.MM.yyyy");
+  const auto settings = ShortFormat("dd.MM.yyyy");
   for (sys_days today = 2024y / August / 1; today <= sys_days{2024y / August / 31}; today += days{1}) {
     FixedClock clock{year_month_day{today}};
     const DateServices dates{clock, settings};
@@ -227,7 +223,7 @@ class FailingPickerWindow final : public FakeWindow {
 // not form, and ends the command: the age labels keep their texts, the advice is cleared,
 // nothing else is shown. Once the clock reads again, the command works.
 TEST(Button1Click, FailedReadsShowTheBadDateMessageAndEnd) {
-  const DateSettings settings = ShortFormat("d.MM.yyyy");
+  const auto settings = ShortFormat("d.MM.yyyy");
   struct Row { const char* name; int goodClockReads; bool pickerFails; bool option; };
   const Row rows[] = {
       {"clock fails at once", 0, false, false},

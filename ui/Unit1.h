@@ -6,7 +6,7 @@
 
 #include "age/calculate.h"
 #include "dates/date_services.h"
-#include "dates/date_settings.h"
+#include "ui/qt_dates.h"
 
 class QCheckBox;
 class QPushButton;
@@ -79,6 +79,7 @@ class TF1 final : public QWidget {
   // Unchecked radio buttons are no tab stops; the checked one is.
   void UpdateRadioTabStops();
 
+  DateSettings settings_;
   DateServices dates_;
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<DesktopSignature> signature_;
