@@ -2,15 +2,13 @@
 """The yardstick for yasliste: a short script with the csv and datetime modules that does
 the same work on a ';' CSV list with a "Doğum Tarihi" column: whole calendar months at
 30 September of the year given, the status looked up in the same table, three columns
-appended. Usage: list_reference.py YEAR IN.csv OUT.csv"""
+appended (the codes and texts from the same rule file).
+Usage: list_reference.py RULES.json YEAR IN.csv OUT.csv"""
 import calendar
 import csv
 import datetime
+import json
 import sys
-
-BANDS = [(72, "ILKOKUL_ZORUNLU"), (69, "ILKOKUL"), (66, "ILKOKUL_ISTEGE_BAGLI"),
-         (57, "OKUL_ONCESI"), (45, "OKUL_ONCESI_YER_VARSA"), (36, "ANAOKULU_YER_VARSA"),
-         (0, "YAS_DISI")]
 
 
 def months(birth, ref):
@@ -20,9 +18,12 @@ def months(birth, ref):
 
 
 def main():
-    ref = datetime.date(int(sys.argv[1]), 9, 30)
-    with open(sys.argv[2], encoding="utf-8-sig", newline="") as src, \
-         open(sys.argv[3], "w", encoding="utf-8-sig", newline="") as dst:
+    with open(sys.argv[1], encoding="utf-8") as f:
+        bands = sorted(((b["from"], b["code"], b["text"]) for b in json.load(f)["bands"]),
+                       reverse=True)
+    ref = datetime.date(int(sys.argv[2]), 9, 30)
+    with open(sys.argv[3], encoding="utf-8-sig", newline="") as src, \
+         open(sys.argv[4], "w", encoding="utf-8-sig", newline="") as dst:
         reader = csv.reader(src, delimiter=";")
         writer = csv.writer(dst, delimiter=";")
         header = next(reader)
@@ -35,8 +36,8 @@ def main():
                 writer.writerow(row + ["", "HATA", "okunamadı"])
                 continue
             m = months(birth, ref)
-            code = next(c for start, c in BANDS if m >= start)
-            writer.writerow(row + [m, code, code])
+            _, code, text = next(b for b in bands if m >= b[0])
+            writer.writerow(row + [m, code, text])
 
 
 main()

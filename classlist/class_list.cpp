@@ -195,6 +195,7 @@ RowResult EvaluateBirthDate(const BirthDate& birth, std::string_view text,
   if (const auto evaluation = enrolment::Evaluate(rules, schoolYear, day)) {
     result.kind = RowResult::Kind::Evaluated;
     result.evaluation = *evaluation;
+    result.birth = day;
   } else {
     result.kind = RowResult::Kind::Error;
     result.error = "Doğum tarihi (" + FormatDay(day) + ") sayım günü olan " +
@@ -241,7 +242,7 @@ std::optional<std::size_t> MakeOutputRow(const Row& input, const RowResult& resu
       text.text = band.text;
       index = StatusIndex(rules, result.evaluation.band);
       if (layout.dateColumn < kept && !output[layout.dateColumn].date) {
-        output[layout.dateColumn].date = std::get<sys_days>(ReadBirthDate(input[layout.dateColumn]));
+        output[layout.dateColumn].date = result.birth;
       }
       break;
     }

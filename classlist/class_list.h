@@ -62,6 +62,7 @@ formats::ReportInfo MakeReportInfo(const enrolment::RuleSet& rules, int schoolYe
 struct RowResult {
   enum class Kind { Evaluated, Error, Blank } kind = Kind::Blank;
   enrolment::Evaluation evaluation{};
+  std::chrono::sys_days birth{};  // when evaluated
   std::string error;
 };
 

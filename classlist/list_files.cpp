@@ -143,7 +143,10 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
   std::unique_ptr<OutputFile> file(new OutputFile);
   file->destination_ = destination;
   const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
+  std::string name = ".";
+  name += destination.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (folder / name).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     return destination.string() + " yazılamıyor: " + std::strerror(errno) + ".";

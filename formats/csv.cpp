@@ -516,11 +516,31 @@ class CsvWriter final : public ListWriter {
  private:
   static constexpr std::size_t kFlushBytes = 64u << 10;
 
+  // Whether a field holds ';', '"', CR or LF, eight bytes at a time: the explanations
+  // appended to every row are long, and most need no quotes.
+  static bool NeedsQuotes(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    // Exactly whether some byte of v equals c (the classic zero-byte test on v ^ c...c).
+    const auto has = [](std::uint64_t v, unsigned char c) {
+      const std::uint64_t x = v ^ (kOnes * c);
+      return ((x - kOnes) & ~x & kHighs) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, text.data() + i, sizeof v);
+      if (has(v, ';') || has(v, '"') || has(v, '\r') || has(v, '\n')) return true;
+    }
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == ';' || c == '"' || c == '\r' || c == '\n') return true;
+    }
+    return false;
+  }
+
   void AppendField(std::string_view text) {
-    const bool quote = std::any_of(text.begin(), text.end(), [](char c) {
-      return c == ';' || c == '"' || c == '\r' || c == '\n';
-    });
-    if (!quote) {
+    if (!NeedsQuotes(text)) {
       buffer_.append(text);
       return;
     }

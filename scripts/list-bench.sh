@@ -34,13 +34,13 @@ echo "list-bench: $rows rows, $(du -h "$work/big.csv" | cut -f1)"
 
 # Both must agree before either is timed.
 "$yasliste" --year 2025 --output "$work/ours.csv" "$work/big.csv"
-python3 bench/list_reference.py 2025 "$work/big.csv" "$work/theirs.csv"
-cmp <(cut -d';' -f1-7 "$work/ours.csv" | tr -d '\r') <(cut -d';' -f1-7 "$work/theirs.csv" | tr -d '\r') \
+python3 bench/list_reference.py enrolment/rules/2019.json 2025 "$work/big.csv" "$work/theirs.csv"
+cmp "$work/ours.csv" "$work/theirs.csv" \
   || { echo "list-bench: yasliste and the Python script disagree" >&2; exit 1; }
 
 hyperfine --warmup 1 --runs "${BENCH_RUNS:-5}" --export-json "$work/hyperfine.json" \
   -n yasliste "$yasliste --year 2025 --output $work/ours.csv $work/big.csv" \
-  -n python "python3 bench/list_reference.py 2025 $work/big.csv $work/theirs.csv"
+  -n python "python3 bench/list_reference.py enrolment/rules/2019.json 2025 $work/big.csv $work/theirs.csv"
 
 peak() { /usr/bin/time -f '%M' "$yasliste" --year 2025 --output "$work/out.csv" "$1" 2>&1 >/dev/null | tail -1; }
 big_kb=$(peak "$work/big.csv")

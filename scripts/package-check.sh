@@ -14,7 +14,7 @@ echo "package-check: $deb"
 dpkg-deb --field "$deb" Depends Recommends
 
 # lintian prints E: and W: lines for errors and warnings; there must be none.
-lintian_out=$(lintian --info --no-tag-display-limit "$deb" 2>&1 || true)
+lintian_out=$(lintian --info --tag-display-limit 0 "$deb" 2>&1 || true)
 echo "$lintian_out" | grep -E '^(E|W): ' && { echo "package-check: lintian found the above" >&2; exit 1; }
 echo "package-check: lintian: no errors, no warnings"
 

@@ -27,7 +27,7 @@ runtime=$(mktemp -d)  # mode 0700, as Qt wants its runtime folder
 trap 'kill "$backdrop" 2>/dev/null || true; rm -rf "$runtime"' EXIT
 env -u LC_ALL -u LC_TIME LANG=tr_TR.UTF-8 XDG_RUNTIME_DIR="$runtime" faketime '2024-03-05 12:00:00' "$YAS_PROGRAM" &
 program=$!
-window=$(xdotool search --sync --name 'Orvak' | head -n1)
+window=$(xdotool search --sync --name '^  Orvak' | head -n1)
 sleep 1
 
 # Points are in window coordinates, taken from the form's layout.

@@ -10,6 +10,8 @@ run_packages=(
   # build
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
+  # the window's X11 hints (no window buttons, no taskbar entry for the signature)
+  libxcb1-dev
   # class lists: rule files, workbooks in and out
   nlohmann-json3-dev libzip-dev libexpat1-dev libxlsxwriter-dev
   # fonts the windows and the printed lists are laid out for

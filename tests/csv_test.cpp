@@ -347,6 +347,27 @@ TEST(CsvWriter, Bytes) {
   EXPECT_EQ(Write(info, rows, true), "\xEF\xBB\xBF" + body);
 }
 
+// A character that needs quotes is found wherever it stands in a field of any length,
+// across the eight-byte steps of the scan and in the tail after them.
+TEST(CsvWriter, QuotesWhereverTheCharacterStands) {
+  for (const char special : {';', '"', '\r', '\n'}) {
+    for (std::size_t length = 1; length <= 19; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string field(length, 'x');
+        field[at] = special;
+        const std::string bytes = Write(WithHeader({"a"}), {{field}}, false);
+        const std::string line = bytes.substr(bytes.find("\r\n") + 2);
+        ASSERT_EQ(line.front(), '"') << int(special) << " at " << at << " of " << length;
+        ASSERT_EQ(ReadBytes(bytes, CsvDialect{';', TextEncoding::Utf8, false}).records.at(1),
+                  std::vector<std::string>{field});
+      }
+    }
+  }
+  // Bytes next to the specials' values and UTF-8 continuation bytes need none.
+  const std::string plain = "<:!#\x0B\x0C\x09ÇĞİÖŞÜçğıöşü-+";
+  EXPECT_EQ(Write(WithHeader({"a"}), {{plain}}, false), "a\r\n" + plain + "\r\n");
+}
+
 // What the writer writes reads back as the same cells, with or without the mark,
 // through detection and with the dialect given.
 TEST(CsvWriter, ReadsBack) {

@@ -199,7 +199,7 @@ TEST_P(PinnedClock, BornToday) {
   const int left = w.Label5->x();
   w.HicriTimeTimer();
   EXPECT_EQ(w.Label5->x(), left - 2);
-  EXPECT_EQ(Std(w.Label6->text()), "Left = " + std::to_string(left));
+  EXPECT_EQ(Std(w.Label6->Caption()), "Left = " + std::to_string(left));
 }
 
 INSTANTIATE_TEST_SUITE_P(TF1, PinnedClock, testing::ValuesIn(kPinned),

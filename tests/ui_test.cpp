@@ -84,7 +84,7 @@ TEST_F(WindowTest, StartState) {
 // visibility, text and font. Rows are the form's table; a label's size is its text's.
 TEST_F(WindowTest, FormLayout) {
   Open();
-  enum Parent { Window, InPanel1, InPanel2 };
+  enum Parent { Window, InPanel1, InPanel2, InCalendarChoice };
   enum : int { Plain = 0, Bold = 1, Italic = 2 };
   struct Row {
     QWidget* field;
@@ -112,8 +112,8 @@ TEST_F(WindowTest, FormLayout) {
       {w.Panel2, "Panel2", Window, {0, 296, 642, 39}, true, "", "Times New Roman", 19, Bold | Italic},
       {w.Label6, "Label6", Window, {440, 264, 0, 0}, false, "Label6", "MS Sans Serif", 11, Plain},
       {w.Label5, "Label5", InPanel2, {280, 8, 0, 0}, true, "Orvak Yaş Hesaplama Programı", "Times New Roman", 19, Bold | Italic},
-      {w.HicriBtn, "HicriBtn", Window, {512, 112, 113, 17}, true, "Hicri Takvime Çevir", "MS Sans Serif", 11, Plain},
-      {w.RumiBtn, "RumiBtn", Window, {512, 136, 113, 17}, true, "Rumi Takvime Çevir", "MS Sans Serif", 11, Plain},
+      {w.HicriBtn, "HicriBtn", InCalendarChoice, {512, 112, 113, 17}, true, "Hicri Takvime Çevir", "MS Sans Serif", 11, Plain},
+      {w.RumiBtn, "RumiBtn", InCalendarChoice, {512, 136, 113, 17}, true, "Rumi Takvime Çevir", "MS Sans Serif", 11, Plain},
       {w.SpeedButton1, "SpeedButton1", Window, {600, 264, 31, 30}, false, "", "MS Sans Serif", 11, Plain},
   };
   // A panel's controls count their places from inside its two-pixel sunken edge.
@@ -121,18 +121,24 @@ TEST_F(WindowTest, FormLayout) {
   EXPECT_EQ(w.StatusBar1->Panel(1)->geometry(), QRect(252, 2, 390, 17));
   EXPECT_EQ(w.Panel1->ClientArea()->geometry(), QRect(2, 2, 638, 37));
   EXPECT_EQ(w.Panel2->ClientArea()->geometry(), QRect(2, 2, 638, 35));
-  const QWidget* parents[] = {&w, w.Panel1->ClientArea(), w.Panel2->ClientArea()};
+  // The radio buttons' box adds nothing to their places on the window.
+  EXPECT_EQ(w.CalendarChoice->parentWidget(), &w);
+  EXPECT_EQ(w.CalendarChoice->geometry(), QRect(512, 112, 113, 41));
+  const QWidget* parents[] = {&w, w.Panel1->ClientArea(), w.Panel2->ClientArea(), w.CalendarChoice};
 
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     QWidget* control = row.field;
     EXPECT_EQ(control->objectName(), QString::fromLatin1(row.name));
     EXPECT_EQ(control->parentWidget(), parents[row.parent]);
+    const QPoint place = row.parent == InCalendarChoice
+                             ? control->mapTo(&w, QPoint(0, 0))
+                             : control->pos();
     if (row.geometry.isEmpty()) {
-      EXPECT_EQ(control->pos(), row.geometry.topLeft());
+      EXPECT_EQ(place, row.geometry.topLeft());
       EXPECT_EQ(control->size(), control->sizeHint());
     } else {
-      EXPECT_EQ(control->geometry(), row.geometry);
+      EXPECT_EQ(QRect(place, control->size()), row.geometry);
     }
     EXPECT_EQ(control->isVisibleTo(&w), row.visible);
     EXPECT_EQ(Std(TextOf(control)), row.text);
@@ -285,8 +291,8 @@ TEST_F(WindowTest, TimersRunWhileABoxIsOpen) {
   bool moved = false;
   const auto boxes = AnswerBoxes([&] { QTest::mouseClick(window->Button1, Qt::LeftButton); },
                                  [&] {
-                                   if (readoutAtOpen.isEmpty()) readoutAtOpen = window->Label6->text();
-                                   moved = window->Label6->text() != readoutAtOpen;
+                                   if (readoutAtOpen.isEmpty()) readoutAtOpen = window->Label6->Caption();
+                                   moved = window->Label6->Caption() != readoutAtOpen;
                                    return moved;
                                  });
   ASSERT_EQ(boxes.size(), 1u);
@@ -354,7 +360,7 @@ TEST_F(WindowTest, MarqueeStepsAndWraps) {
     }
     EXPECT_EQ(window->Label5->x(), checkpoint.left) << "tick " << ticks;
     EXPECT_EQ(window->Label5->y(), 8);
-    EXPECT_EQ(Std(window->Label6->text()), checkpoint.readout) << "tick " << ticks;
+    EXPECT_EQ(Std(window->Label6->Caption()), checkpoint.readout) << "tick " << ticks;
   }
   EXPECT_FALSE(window->Label6->isVisible()) << "the readout changes while hidden";
 }

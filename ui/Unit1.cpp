@@ -9,10 +9,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ui/accessibility.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/desktop_signature.h"
 #include "ui/qt_dates.h"
+#include "ui/window_hints.h"
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +115,9 @@ class TF1::Controls final : public CalculateControls {
  public:
   explicit Controls(TF1& window) : window_{window} {}
 
+  // Whether the command has written the age since the last call.
+  bool TakeResultsWritten() { return std::exchange(resultsWritten_, false); }
+
   DateValue DateTimePicker1Date() const override {
     return FromQDate(window_.DateTimePicker1->date());
   }
@@ -121,9 +126,15 @@ class TF1::Controls final : public CalculateControls {
   void SetCheckBox1Checked(bool checked) override { window_.CheckBox1->setChecked(checked); }
   bool HicriBtnChecked() const override { return window_.HicriBtn->isChecked(); }
   bool RumiBtnChecked() const override { return window_.RumiBtn->isChecked(); }
-  void SetLabel1Caption(const std::string& text) override { window_.Label1->SetCaption(text); }
+  void SetLabel1Caption(const std::string& text) override {
+    window_.Label1->SetCaption(text);
+    resultsWritten_ = true;
+  }
   void SetLabel2Caption(const std::string& text) override { window_.Label2->SetCaption(text); }
-  void SetLabel4Caption(const std::string& text) override { window_.Label4->SetCaption(text); }
+  void SetLabel4Caption(const std::string& text) override {
+    window_.Label4->SetCaption(text);
+    resultsWritten_ = true;
+  }
   CaptionLabel& Label5() override { return *window_.Label5; }
   void ShowMessage(const std::string& text) override {
     ShowMessageBox(&window_, QString::fromStdString(text));
@@ -131,13 +142,16 @@ class TF1::Controls final : public CalculateControls {
 
  private:
   TF1& window_;
+  bool resultsWritten_ = false;
 };
 
 TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       settings_{std::move(settings)},
       dates_{clock, ShortDateOrder(settings_.shortFormat)},
-      controls_{std::make_unique<Controls>(*this)} {
+      controls_{std::make_unique<Controls>(*this)},
+      announcer_{new Announcer(this)} {
+  InstallAccessibleFaces();
   LoadSignatureFace();
   SubstituteMsSansSerif();
   setObjectName(u"F1"_s);
@@ -152,12 +166,14 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
   // The form: each control with its parent, place, size, font, colours and text.
   Button1 = Place(new QPushButton(u"Hesapla"_s, this), "Button1", {392, 57, 105, 44});
   SetFont(Button1, PixelFont(kTimes, 21, Style::BoldItalic), clMaroon);
+  KeepLightFace(Button1);
 
   DateTimePicker1 = Place(new DatePicker(this), "DateTimePicker1", {8, 56, 377, 45});
   DateTimePicker1->setLocale(settings_.locale);
   DateTimePicker1->setDisplayFormat(QString::fromStdString(settings_.longFormat));
   DateTimePicker1->setDateRange(ToQDate(FromYmd(kFirstDate)), ToQDate(FromYmd(kLastDate)));
   SetFont(DateTimePicker1, PixelFont(kArialNarrow, 32, Style::Bold), clGray);
+  KeepLightFace(DateTimePicker1);
   SetBackground(DateTimePicker1, QPalette::Base, clLime);
   DateTimePicker1->setAccessibleName(u"Doğum tarihi"_s);
 
@@ -179,9 +195,11 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
   CheckBox1 = Place(new QCheckBox(u"30 Eylül tarihi için hesapla"_s, Panel1->ClientArea()),
                     "CheckBox1", {12, 11, 285, 17});
   SetFont(CheckBox1, PixelFont(kTimes, 13, Style::BoldItalic), clBlack);
+  KeepLightFace(CheckBox1);
   CheckBox1->setToolTip(u"Bu seçenek Anaokulları ve  İlkokullar için kullanılmalıdır."_s);
   Button2 = Place(new QPushButton(u"Çıkış"_s, Panel1->ClientArea()), "Button2", {555, 9, 75, 20});
   SetFont(Button2, PixelFont(kMsSansSerif, 11, Style::Bold), clBlack);
+  KeepLightFace(Button2);
 
   Bevel1 = Place(new Bevel(this), "Bevel1", {8, 109, 489, 180});
 
@@ -201,10 +219,16 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
 
   HicriTime = MakeTimer(this, "HicriTime");
 
-  HicriBtn = Place(new QRadioButton(u"Hicri Takvime Çevir"_s, this), "HicriBtn",
-                   {512, 112, 113, 17});
-  RumiBtn = Place(new QRadioButton(u"Rumi Takvime Çevir"_s, this), "RumiBtn",
-                  {512, 136, 113, 17});
+  // The two radio buttons at 512, 112 and 512, 136 of the window.
+  CalendarChoice = Name(new ChoiceGroup(this, {512, 112, 113, 41}), "CalendarChoice");
+  CalendarChoice->setAccessibleName(u"Takvim"_s);
+  HicriBtn = Place(new QRadioButton(u"Hicri Takvime Çevir"_s, CalendarChoice), "HicriBtn",
+                   {0, 0, 113, 17});
+  RumiBtn = Place(new QRadioButton(u"Rumi Takvime Çevir"_s, CalendarChoice), "RumiBtn",
+                  {0, 24, 113, 17});
+  // Their texts are the window's black.
+  KeepLightFace(HicriBtn);
+  KeepLightFace(RumiBtn);
 
   SpeedButton1 = Place(new QToolButton(this), "SpeedButton1", {600, 264, 31, 30});
   SpeedButton1->setIcon(windowIcon());
@@ -236,9 +260,7 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
   setTabOrder(HicriBtn, RumiBtn);
   UpdateRadioTabStops();
 
-  QRect frame{{}, size()};
-  frame.moveCenter(screen()->availableGeometry().center());
-  move(frame.topLeft());
+  move(PlaceOnScreen(size(), screen()->availableGeometry()));
 
   FormCreate();
   Button1->setFocus(Qt::OtherFocusReason);
@@ -256,7 +278,32 @@ void TF1::FormCreate() {
 
 void TF1::FormClick() { Label6->show(); }
 
-void TF1::Button1Click() { yas::Button1Click(*controls_, dates_); }
+void TF1::Button1Click() {
+  // A press while the command's own message box is open (a screen reader's press
+  // action reaches the button past the box) would start a second command inside it.
+  if (calculating_) return;
+  calculating_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{calculating_};
+
+  // The command counts from the date the picker shows.
+  DateTimePicker1->Settle();
+  controls_->TakeResultsWritten();
+  yas::Button1Click(*controls_, dates_);
+  if (controls_->TakeResultsWritten()) AnnounceResults();
+}
+
+void TF1::AnnounceResults() {
+  QStringList texts;
+  for (const Label* result : {Label4, Label1, Label2}) {
+    // Heard as one text: the advice's line breaks become spaces.
+    const QString text = WithLineBreaks(result->Caption()).replace(u'\n', u' ').trimmed();
+    if (!text.isEmpty()) texts << text;
+  }
+  announcer_->Announce(texts.join(u' '));
+}
 
 void TF1::Button2Click() { close(); }
 
@@ -284,6 +331,12 @@ void TF1::PaintDesktopSignature(int x, int y, const QString& text) {
   signature_->show();
 }
 
+void TF1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Before the window is mapped, so that the window manager reads the hints at once.
+  SetNoWindowButtons(this);
+}
+
 void TF1::mousePressEvent(QMouseEvent* event) {
   pressedOnSurface_ =
       event->button() == Qt::LeftButton && IsOwnSurface(event->position().toPoint());
@@ -301,8 +354,11 @@ void TF1::mouseReleaseEvent(QMouseEvent* event) {
 bool TF1::IsOwnSurface(QPoint point) const {
   // Qt hands the window the clicks that labels, panels and the bevel ignore, so the
   // point decides: it must lie on no visible control. Bevel1 is a control covering its
-  // whole rectangle, so the inside of its frame counts as the bevel.
-  return rect().contains(point) && childAt(point) == nullptr;
+  // whole rectangle, so the inside of its frame counts as the bevel. The box holding
+  // the radio buttons is no control of the form: between them lies the window.
+  if (!rect().contains(point)) return false;
+  const QWidget* hit = childAt(point);
+  return hit == nullptr || hit == CalendarChoice;
 }
 
 void TF1::UpdateRadioTabStops() {

@@ -16,7 +16,9 @@ class QToolButton;
 
 namespace yas {
 
+class Announcer;
 class Bevel;
+class ChoiceGroup;
 class DatePicker;
 class DesktopSignature;
 class Label;
@@ -53,6 +55,8 @@ class TF1 final : public QWidget {
   QRadioButton* HicriBtn;
   QRadioButton* RumiBtn;
   QToolButton* SpeedButton1;
+  // Holds HicriBtn and RumiBtn, so that screen readers hear them as one choice.
+  ChoiceGroup* CalendarChoice;
 
   // Event handlers.
   void FormCreate();
@@ -68,6 +72,7 @@ class TF1 final : public QWidget {
   void PaintDesktopSignature(int x, int y, const QString& text);
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -78,12 +83,17 @@ class TF1 final : public QWidget {
   bool IsOwnSurface(QPoint point) const;
   // Unchecked radio buttons are no tab stops; the checked one is.
   void UpdateRadioTabStops();
+  // Tells screen readers the new results, in the order the window shows them.
+  void AnnounceResults();
 
   DateSettings settings_;
   DateServices dates_;
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<DesktopSignature> signature_;
+  Announcer* announcer_;
   bool pressedOnSurface_ = false;
+  // Set while "Hesapla" runs: its message boxes let events through, a press among them.
+  bool calculating_ = false;
 };
 
 // The program's one window, set by the program entry.

@@ -4,6 +4,8 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -19,9 +21,7 @@ class CentredMessageBox final : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen()->availableGeometry().center());
-    move(frame.topLeft());
+    move(PlaceOnScreen(frameGeometry().size(), screen()->availableGeometry()));
   }
 };
 
@@ -30,9 +30,49 @@ std::function<void(std::string_view)>& HandlerProbe() {
   return probe;
 }
 
+constexpr const char* kNoDisplay =
+    "YasHesap: ekran bulunamadı; pencere açılamıyor (DISPLAY veya WAYLAND_DISPLAY tanımlı değil)\n";
+
+// Watches the platform's start: Qt ends a program whose platform fails to open with an
+// abort; this ends it with one line and exit status 1.
+QtMessageHandler previousHandler = nullptr;
+bool watchingStart = false;
+
+void PlatformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    if (previousHandler != nullptr) previousHandler(type, context, text);
+    return;
+  }
+  std::fprintf(stderr, "YasHesap: pencere açılamadı: %s\n", qPrintable(text.section(u'\n', 0, 0)));
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+bool Set(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
+
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+bool ChooseDisplay() {
+  if (!Set("QT_QPA_PLATFORM")) {
+    if (Set("WAYLAND_DISPLAY") && Set("DISPLAY")) {
+      qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    } else if (!Set("WAYLAND_DISPLAY") && !Set("DISPLAY")) {
+      std::fputs(kNoDisplay, stderr);
+      return false;
+    }
+  }
+  previousHandler = qInstallMessageHandler(&PlatformStartHandler);
+  watchingStart = true;
+  return true;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // The platform is open: failures from here on are Qt's to report as it does.
+  if (watchingStart) {
+    qInstallMessageHandler(previousHandler);
+    watchingStart = false;
+  }
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   std::exception_ptr failure;
@@ -54,6 +94,14 @@ void ShowFailure(const std::exception_ptr& failure) {
   } catch (...) {  // anything else keeps the text above
   }
   ShowMessageBox(nullptr, text, QMessageBox::Critical);
+}
+
+QPoint PlaceOnScreen(QSize size, const QRect& available) {
+  if (size.width() > available.width() || size.height() > available.height()) {
+    return available.topLeft();
+  }
+  return available.topLeft() + QPoint((available.width() - size.width()) / 2,
+                                      (available.height() - size.height()) / 2);
 }
 
 void SetHandlerProbe(std::function<void(std::string_view)> probe) {

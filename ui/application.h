@@ -11,6 +11,15 @@
 
 namespace yas {
 
+// Chooses the platform the window opens on, before the application object exists. A
+// platform the user names in QT_QPA_PLATFORM stands. On a Wayland session that also
+// offers X11 (DISPLAY set, as XWayland does), X11 comes first, Wayland second: only X11
+// lets a program place its windows and shape the start-up signature. With no display
+// at all it writes one line to standard error and returns false; and should the chosen
+// platform still fail to open, the program ends with that line and exit status 1 rather
+// than Qt's abort. Application's constructor ends that watch.
+bool ChooseDisplay();
+
 // Catches a failure that escapes event handling anywhere else, shows it in the error
 // box and carries on with the next event: the last resort behind RunHandler.
 class Application final : public QApplication {
@@ -54,6 +63,11 @@ bool InstallQtTranslations(QCoreApplication& app);
 QString ProgramTitleFor(const QString& executablePath);
 // The title of every message box: the running executable's ProgramTitleFor.
 QString ProgramTitle();
+
+// The top-left corner for a window of `size` on a screen's `available` area: centred
+// where it fits, at the area's top-left corner where it does not, so that the window's
+// start (its title, the option box) is on the screen.
+QPoint PlaceOnScreen(QSize size, const QRect& available);
 
 // Shows a modal box centred on the screen with the program's title, the text (a carriage
 // return, alone or before a line feed, breaks the line) and an OK button; returns when

@@ -1,8 +1,9 @@
 #include "ui/controls.h"
 
-#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/application.h"
 
@@ -81,33 +82,31 @@ Label::Label(const QString& caption, QWidget* parent) : QLabel(parent) {
 
 void Label::SetCaption(const QString& caption) {
   caption_ = caption;
-  setText(WithLineBreaks(caption));
-  FitCaption();
+  // The readout beside the marquee changes ten times a second while hidden; a hidden
+  // label waits until it is shown, which also spares the dearest part, measuring.
+  if (isHidden()) {
+    captionPending_ = true;
+  } else {
+    ShowCaption();
+  }
 }
 
 void Label::SetCaption(const std::string& caption) { SetCaption(QString::fromStdString(caption)); }
 
 void Label::setVisible(bool visible) {
-  if (visible && fitPending_) {
-    fitPending_ = false;
-    adjustSize();
-  }
   QLabel::setVisible(visible);
+  if (visible && captionPending_) ShowCaption();
 }
 
 void Label::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
-  if (event->type() == QEvent::FontChange) FitCaption();
+  if (event->type() == QEvent::FontChange && !isHidden()) adjustSize();
 }
 
-void Label::FitCaption() {
-  // Measuring the text is the dearest part of a caption change; the marquee's hidden
-  // readout changes ten times a second, so a hidden label waits until it is shown.
-  if (isHidden()) {
-    fitPending_ = true;
-  } else {
-    adjustSize();
-  }
+void Label::ShowCaption() {
+  captionPending_ = false;
+  setText(WithLineBreaks(caption_));
+  adjustSize();
 }
 
 Panel::Panel(QWidget* parent, QRect geometry, BevelCut outer, BevelCut inner, int borderWidth,
@@ -149,6 +148,22 @@ class StatusPanel final : public QLabel {
     setContentsMargins(3, 0, 2, 0);
   }
 
+  // The bar's font, or a smaller one where the text would not fit inside the bevel.
+  void FitFont() {
+    const QRect room = contentsRect().adjusted(0, 1, 0, -1);
+    QFont font = parentWidget()->font();
+    const auto fits = [&](const QFont& candidate) {
+      const QFontMetrics metrics(candidate);
+      return metrics.height() <= room.height() && metrics.horizontalAdvance(text()) <= room.width();
+    };
+    // Half a point at a time, down to a size that is still legible.
+    constexpr double kSmallest = 6;
+    while (!fits(font) && font.pointSizeF() - 0.5 >= kSmallest) {
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    if (font != this->font()) setFont(font);
+  }
+
  protected:
   void paintEvent(QPaintEvent* event) override {
     QLabel::paintEvent(event);
@@ -165,15 +180,23 @@ class StatusPanel final : public QLabel {
 StatusBar::StatusBar(QWidget* parent, QRect geometry)
     : QWidget(parent),
       panels_{new StatusPanel(this, BevelCut::Lowered), new StatusPanel(this, BevelCut::Raised)} {
-  // The system's font, not the window's: setting its face and size marks them as the
-  // bar's own, so the window's font does not replace them.
-  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  // The system's font (the application's, which the platform's theme sets), not the
+  // window's: setting its face and size marks them as the bar's own, so the window's
+  // font does not replace them.
+  QFont font = QGuiApplication::font();
   font.setFamily(font.family());
   font.setPointSizeF(font.pointSizeF());
   setFont(font);
   setAutoFillBackground(true);
   setGeometry(geometry);
   Arrange();
+}
+
+void StatusBar::SetPanelText(int index, const QString& text) {
+  QLabel* panel = Panel(index);
+  if (panel->text() == text) return;
+  panel->setText(text);
+  static_cast<StatusPanel*>(panel)->FitFont();
 }
 
 void StatusBar::resizeEvent(QResizeEvent*) { Arrange(); }
@@ -183,6 +206,11 @@ void StatusBar::Arrange() {
   constexpr int kGap = 2;
   panels_[0]->setGeometry(0, kGap, kPanel0Width, height() - kGap);
   panels_[1]->setGeometry(kPanel0Width + kGap, kGap, width() - kPanel0Width - kGap, height() - kGap);
+  for (QLabel* panel : panels_) static_cast<StatusPanel*>(panel)->FitFont();
+}
+
+ChoiceGroup::ChoiceGroup(QWidget* parent, QRect geometry) : QWidget(parent) {
+  setGeometry(geometry);
 }
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
@@ -205,12 +233,64 @@ bool DatePicker::event(QEvent* event) {
   return QDateEdit::event(event);
 }
 
+bool DatePicker::EnterText(const QString& text) {
+  // The text read in the picker's format and written back the picker's way must give
+  // the text again: a reading settles a contradicting weekday or an impossible day by
+  // changing the date. The editor's own parser is no use here: it searches for a date a
+  // half-typed text could still become, which takes time exponential in the text. A
+  // text longer than any the picker writes is refused before it is read at all.
+  // Spaces around the date are no part of it.
+  const QString date = text.trimmed();
+  bool exact = false;
+  if (date.size() <= LongestText()) {
+    const QDate read = locale().toDate(date, displayFormat(), calendar());
+    exact = read.isValid() && read >= minimumDate() && read <= maximumDate() &&
+            textFromDateTime(QDateTime(read, QTime(0, 0))) == date;
+    if (exact) setDate(read);
+  }
+  const QString shown = textFromDateTime(dateTime());
+  if (lineEdit()->text() != shown) lineEdit()->setText(shown);
+  return exact;
+}
+
+qsizetype DatePicker::LongestText() const {
+  if (longestFor_ != displayFormat() || longestLocale_ != locale()) {
+    longestFor_ = displayFormat();
+    longestLocale_ = locale();
+    longest_ = 0;
+    // Every month, every weekday, two-digit days, four-digit years.
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 22; day <= 28; ++day) {
+        const QDateTime sample(QDate(2024, month, day), QTime(0, 0));
+        longest_ = std::max(longest_, textFromDateTime(sample).size());
+      }
+    }
+  }
+  return longest_;
+}
+
+void DatePicker::Settle() {
+  if (lineEdit()->text() != textFromDateTime(dateTime())) EnterText(lineEdit()->text());
+}
+
 void DatePicker::paintEvent(QPaintEvent* event) {
   QDateEdit::paintEvent(event);
   // A soft bevel over the style's frame: raised outside, lowered inside.
   QPainter painter(this);
   const QRect inner = DrawBevel(painter, rect(), BevelCut::Raised);
   DrawBevel(painter, inner, BevelCut::Lowered);
+}
+
+void KeepLightFace(QWidget* control) {
+  const QPalette light = control->style()->standardPalette();
+  QPalette palette = control->palette();
+  for (const auto role : {QPalette::Button, QPalette::Light, QPalette::Midlight, QPalette::Mid,
+                          QPalette::Dark, QPalette::Shadow, QPalette::Base}) {
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      palette.setColor(group, role, light.color(group, role));
+    }
+  }
+  control->setPalette(palette);
 }
 
 }  // namespace yas

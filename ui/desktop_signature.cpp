@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+
+#include "ui/window_hints.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +31,19 @@ QFont SignatureFont() {
   return font;
 }
 
+DesktopSignature::Cutout DesktopSignature::PlatformCutout() {
+  return QGuiApplication::platformName().startsWith(u"wayland"_s) ? Cutout::Transparency
+                                                                    : Cutout::Shape;
+}
+
 DesktopSignature::DesktopSignature(QPoint topLeft, const QString& text, const QFont& font,
-                                   QColor color)
+                                   QColor color, Cutout cutout)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                   Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnBottomHint),
-      color_{color} {
+      text_{text},
+      color_{color},
+      cutout_{cutout} {
   setObjectName(u"DesktopSignature"_s);
   setWindowTitle(text);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -43,6 +53,11 @@ DesktopSignature::DesktopSignature(QPoint topLeft, const QString& text, const QF
 
   const QFontMetrics metrics(font);
   const QSize size(metrics.horizontalAdvance(text) + metrics.maxWidth(), metrics.height());
+  setGeometry(QRect(topLeft, size));
+  if (cutout == Cutout::Transparency) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    return;
+  }
   QBitmap glyphs(size);
   glyphs.fill(Qt::color0);
   {
@@ -53,13 +68,25 @@ DesktopSignature::DesktopSignature(QPoint topLeft, const QString& text, const QF
     painter.setPen(Qt::color1);
     painter.drawText(0, metrics.ascent(), text);
   }
-  setGeometry(QRect(topLeft, size));
   setMask(glyphs);
+}
+
+void DesktopSignature::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  SetNoTaskbarEntry(this);
 }
 
 void DesktopSignature::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), color_);
+  if (cutout_ == Cutout::Shape) {
+    // The mask leaves only the glyphs.
+    painter.fillRect(rect(), color_);
+    return;
+  }
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  painter.setFont(font());
+  painter.setPen(color_);
+  painter.drawText(0, QFontMetrics(font()).ascent(), text_);
 }
 
 }  // namespace yas

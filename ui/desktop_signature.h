@@ -8,20 +8,34 @@
 namespace yas {
 
 // X11 and Wayland give a program no surface of the desktop to paint on, so the text is
-// a borderless window shaped to its glyphs: only the letters show, with no box even
-// without a compositor. It takes no focus, lets clicks through to what lies beneath,
-// has no taskbar entry, stays beneath other windows, and does not keep the program
-// running once the main window has closed.
+// a borderless window of its own. It takes no focus, lets clicks through to what lies
+// beneath, has no taskbar or pager entry, stays beneath other windows, and does not
+// keep the program running once the main window has closed.
 class DesktopSignature final : public QWidget {
  public:
+  enum class Cutout {
+    // Shaped to its glyphs: only the letters show, with no box even without a
+    // compositor (X11).
+    Shape,
+    // The letters drawn on a transparent window: where windows cannot be shaped
+    // (Wayland, whose compositors always blend); the compositor places it.
+    Transparency,
+  };
+  // The cut-out this platform allows.
+  static Cutout PlatformCutout();
+
   // The text's top-left corner lands at `topLeft`, in screen coordinates.
-  DesktopSignature(QPoint topLeft, const QString& text, const QFont& font, QColor color);
+  DesktopSignature(QPoint topLeft, const QString& text, const QFont& font, QColor color,
+                   Cutout cutout = PlatformCutout());
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QString text_;
   QColor color_;
+  Cutout cutout_;
 };
 
 // Tahoma, 30 points: Debian's fonts-wine ships a Tahoma-metric face in a folder that

@@ -34,17 +34,27 @@ class Texts:
     birth_long: str     # 15 March 2018
     tomorrow_long: str  # 6 March 2024
     holiday_long: str   # 29 June 2023, 10 Zi"l-Hicce 1444: a day of Kurban Bayramı
+    wrong_weekday: str  # 15 March 2018 named a Tuesday (it was a Thursday)
+    no_such_day: str    # 31 February 2024, with the weekday 2 March 2024 would have
 
 
 LOCALES = {
-    "tr_TR": Texts("5 Mart 2024 Salı", "5.03.2024", "15 Mart 2018 Perşembe", "6 Mart 2024 Çarşamba", "29 Haziran 2023 Perşembe"),
-    "de_DE": Texts("Dienstag, 5. März 2024", "05.03.24", "Donnerstag, 15. März 2018", "Mittwoch, 6. März 2024", "Donnerstag, 29. Juni 2023"),
-    "en_US": Texts("Tuesday, March 5, 2024", "3/5/24", "Thursday, March 15, 2018", "Wednesday, March 6, 2024", "Thursday, June 29, 2023"),
-    "fr_FR": Texts("mardi 5 mars 2024", "05/03/2024", "jeudi 15 mars 2018", "mercredi 6 mars 2024", "jeudi 29 juin 2023"),
-    "ja_JP": Texts("2024年3月5日火曜日", "2024/03/05", "2018年3月15日木曜日", "2024年3月6日水曜日", "2023年6月29日木曜日"),
-    "ar_SA": Texts("الثلاثاء، ٥ مارس ٢٠٢٤", "٥\u200f/٣\u200f/٢٠٢٤", "الخميس، ١٥ مارس ٢٠١٨", "الأربعاء، ٦ مارس ٢٠٢٤", "الخميس، ٢٩ يونيو ٢٠٢٣"),
-    "fa_IR": Texts("سه\u200cشنبه ۵ مارس ۲۰۲۴", "۲۰۲۴/۳/۵", "پنجشنبه ۱۵ مارس ۲۰۱۸", "چهارشنبه ۶ مارس ۲۰۲۴", "پنجشنبه ۲۹ ژوئن ۲۰۲۳"),
-    "C": Texts("Tuesday, 5 March 2024", "5 Mar 2024", "Thursday, 15 March 2018", "Wednesday, 6 March 2024", "Thursday, 29 June 2023"),
+    "tr_TR": Texts("5 Mart 2024 Salı", "5.03.2024", "15 Mart 2018 Perşembe", "6 Mart 2024 Çarşamba", "29 Haziran 2023 Perşembe",
+                   "15 Mart 2018 Salı", "31 Şubat 2024 Cumartesi"),
+    "de_DE": Texts("Dienstag, 5. März 2024", "05.03.24", "Donnerstag, 15. März 2018", "Mittwoch, 6. März 2024", "Donnerstag, 29. Juni 2023",
+                   "Dienstag, 15. März 2018", "Samstag, 31. Februar 2024"),
+    "en_US": Texts("Tuesday, March 5, 2024", "3/5/24", "Thursday, March 15, 2018", "Wednesday, March 6, 2024", "Thursday, June 29, 2023",
+                   "Tuesday, March 15, 2018", "Saturday, February 31, 2024"),
+    "fr_FR": Texts("mardi 5 mars 2024", "05/03/2024", "jeudi 15 mars 2018", "mercredi 6 mars 2024", "jeudi 29 juin 2023",
+                   "mardi 15 mars 2018", "samedi 31 février 2024"),
+    "ja_JP": Texts("2024年3月5日火曜日", "2024/03/05", "2018年3月15日木曜日", "2024年3月6日水曜日", "2023年6月29日木曜日",
+                   "2018年3月15日火曜日", "2024年2月31日土曜日"),
+    "ar_SA": Texts("الثلاثاء، ٥ مارس ٢٠٢٤", "٥\u200f/٣\u200f/٢٠٢٤", "الخميس، ١٥ مارس ٢٠١٨", "الأربعاء، ٦ مارس ٢٠٢٤", "الخميس، ٢٩ يونيو ٢٠٢٣",
+                   "الثلاثاء، ١٥ مارس ٢٠١٨", "السبت، ٣١ فبراير ٢٠٢٤"),
+    "fa_IR": Texts("سه\u200cشنبه ۵ مارس ۲۰۲۴", "۲۰۲۴/۳/۵", "پنجشنبه ۱۵ مارس ۲۰۱۸", "چهارشنبه ۶ مارس ۲۰۲۴", "پنجشنبه ۲۹ ژوئن ۲۰۲۳",
+                   "سه\u200cشنبه ۱۵ مارس ۲۰۱۸", "شنبه ۳۱ فوریهٔ ۲۰۲۴"),
+    "C": Texts("Tuesday, 5 March 2024", "5 Mar 2024", "Thursday, 15 March 2018", "Wednesday, 6 March 2024", "Thursday, 29 June 2023",
+               "Tuesday, 15 March 2018", "Saturday, 31 February 2024"),
 }
 
 # Where the 30-September text "30.09.2024" fits the short date (day.month.year with ".").
@@ -125,6 +135,32 @@ def press(node, *names):
     raise Failure(f"{node.name!r} offers none of {names}: {available}")
 
 
+def x_properties(title, *names):
+    """xprop's lines for the X window whose title starts with `title` (ASCII)."""
+    ids = subprocess.run(["xdotool", "search", "--name", "^" + title], capture_output=True,
+                         text=True).stdout.split()
+    if len(ids) != 1:
+        raise Failure(f"{len(ids)} X windows titled {title!r}")
+    return subprocess.run(["xprop", "-id", ids[0], *names], capture_output=True, text=True,
+                          check=True).stdout
+
+
+def expect_window_hints():
+    """The window manager is asked for no window buttons and no resizing (Motif hints:
+    functions and decorations given, functions move alone, decorations border and
+    title); the signature is kept off taskbars and pagers."""
+    main = x_properties("  Orvak ", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS")
+    if "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x4, 0xa, 0x0, 0x0" not in main:
+        raise Failure(f"Motif hints: {main!r}")
+    for size in ("minimum size: 642 by 354", "maximum size: 642 by 354"):
+        if size not in main:
+            raise Failure(f"size hints lack {size!r}: {main!r}")
+    signature = x_properties("Kemrit ORVAK", "_NET_WM_STATE")
+    for state in ("_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"):
+        if state not in signature:
+            raise Failure(f"the signature's state lacks {state}: {signature!r}")
+
+
 class Program:
     def __init__(self, program, locale):
         self.locale = locale
@@ -187,11 +223,21 @@ class Program:
         return normalize(self.label_at(place).name)
 
     def status_panels(self):
-        bar = [n for n in children(self.window) if n.getRoleName() == "filler"
-               and extents(n)[3] == 19]
+        bar = [n for n in children(self.window) if n.getRoleName() == "status bar"]
         if len(bar) != 1:
-            raise Failure("no status bar")
+            raise Failure(f"{len(bar)} status bars")
         return [n.name for n in children(bar[0]) if n.getRoleName() == "label"]
+
+    def announcement(self):
+        """The window's notification: the last announcement, when it is showing."""
+        found = [n for n in children(self.window) if n.getRoleName() == "notification"]
+        if len(found) != 1:
+            raise Failure(f"{len(found)} notifications")
+        return found[0].name if found[0].getState().contains(pyatspi.STATE_SHOWING) else None
+
+    def expect_announced(self, label4, label1, label2):
+        want = " ".join(normalize(t).replace("\n", " ").strip() for t in (label4, label1, label2) if t)
+        wait_for(f"the announcement {want!r}", lambda: self.announcement() == want, 3)
 
     def picker(self):
         return self.find("spin button")
@@ -203,6 +249,20 @@ class Program:
     def set_birth_date(self, text):
         self.picker().queryEditableText().setTextContents(text)
         wait_for(f"the picker to read {text!r}", lambda: self.picker_text() == text)
+
+    def refuse_birth_date(self, text):
+        """A text that is no date of the picker's format leaves the picker as it was."""
+        before = self.picker_text()
+        editable = self.picker().queryEditableText()
+        editable.setTextContents(text)
+        time.sleep(0.1)
+        if self.picker_text() != before:
+            raise Failure(f"after {text[:40]!r} the picker shows {self.picker_text()!r}, not {before!r}")
+        editable.insertText(0, "1", 1)
+        editable.deleteText(0, 1)
+        time.sleep(0.1)
+        if self.picker_text() != before:
+            raise Failure(f"a partial edit left the picker at {self.picker_text()!r}")
 
     def alerts(self):
         return [n for n in children(self.app) if n is not None and n.getRoleName() == "alert"]
@@ -231,8 +291,14 @@ class Program:
         if self.alerts():
             raise Failure(f"an unexpected message box: {[n.name for n in descendants(self.alerts()[0])]}")
 
-    def calculate(self, messages=()):
-        press(self.find("push button", "Hesapla"), "Press")
+    def calculate(self, messages=(), press_again=False):
+        hesapla = self.find("push button", "Hesapla")
+        press(hesapla, "Press")
+        if press_again:
+            # Again while the first box is open: it must not start a second command.
+            wait_for("the first box", self.alerts)
+            press(hesapla, "Press")
+            time.sleep(0.3)
         self.answer_messages(messages)
 
     def expect_age(self, label1, label4, label2):
@@ -275,6 +341,15 @@ def run(program, locale):
     app = Program(program, locale)
     try:
         step = "start"
+        # What screen readers need: a frame, its status bar, the calendars as one group.
+        if app.window.getRoleName() != "frame":
+            raise Failure(f"the window's role is {app.window.getRoleName()!r}")
+        group = app.find("panel", "Takvim")
+        radios = [n.name for n in children(group) if n.getRoleName() == "radio button"]
+        if radios != ["Hicri Takvime Çevir", "Rumi Takvime Çevir"]:
+            raise Failure(f"the calendar group holds {radios!r}")
+        if app.announcement() is not None:
+            raise Failure(f"an announcement before any result: {app.announcement()!r}")
         # At start: today in the picker, empty results, the signature beside the window.
         if app.picker_text() != texts.today_long:
             raise Failure(f"picker shows {app.picker_text()!r}, expected {texts.today_long!r}")
@@ -285,11 +360,22 @@ def run(program, locale):
         signature = wait_for("the signature", lambda: app._top_level("Kemrit ORVAK"))
         if extents(signature)[:2] != SIGNATURE_AT:
             raise Failure(f"the signature stands at {extents(signature)[:2]}")
+        expect_window_hints()
 
         step = "age to today"
         app.set_birth_date(texts.birth_long)
         app.calculate()
         app.expect_age(*AGE_TO_TODAY)
+        app.expect_announced(AGE_TO_TODAY[1], AGE_TO_TODAY[0], AGE_TO_TODAY[2])
+
+        step = "texts that are no date"
+        for text in ("abc", "", texts.wrong_weekday, texts.no_such_day, "X" * 5000,
+                     texts.birth_long + " 1", texts.birth_long.upper()):
+            if text != texts.birth_long:  # scripts without case
+                app.refuse_birth_date(text)
+        app.set_birth_date(texts.tomorrow_long)
+        app.refuse_birth_date(texts.wrong_weekday)
+        app.set_birth_date(texts.birth_long)
 
         step = "age to 30 September"
         app.toggle("check box", "30 Eylül tarihi için hesapla")
@@ -306,9 +392,9 @@ def run(program, locale):
         app.toggle("check box", "30 Eylül tarihi için hesapla")
         app.expect_status(texts.today_short)
 
-        step = "future birth date"
+        step = "future birth date, pressed twice"
         app.set_birth_date(texts.tomorrow_long)
-        app.calculate([FUTURE])
+        app.calculate([FUTURE], press_again=True)
         wait_for("the focus on the picker", lambda: app.picker().getState().contains(pyatspi.STATE_FOCUSED))
         app.expect_age(AGE_TO_CUT_OFF[0] if locale in CUT_OFF_WORKS else AGE_TO_TODAY[0],
                        AGE_TO_CUT_OFF[1] if locale in CUT_OFF_WORKS else AGE_TO_TODAY[1], "")
@@ -316,7 +402,7 @@ def run(program, locale):
         step = "Hijri"
         app.set_birth_date(texts.birth_long)
         app.toggle("radio button", "Hicri Takvime Çevir")
-        app.calculate(['27 Cemaziye"l- Ahir 1439'])
+        app.calculate(['27 Cemaziye"l- Ahir 1439'], press_again=True)
         app.expect_age(*AGE_TO_TODAY)
         wait_for("the Hijri title line", lambda: app.find("label", 'Hicri Doğum Tarihiniz  : 27 Cemaziye"l- Ahir 1439'))
 
