@@ -2,6 +2,7 @@
 // months and days.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "dates/date_value.h"
@@ -20,18 +21,14 @@ struct AgeBreakdown {
 // Counts whole years back from the reference date, then months (as 30.4375-day
 // units, stepped back as calendar months), then the days left. Because the two kinds
 // of month differ, the last step may land either side of the birth date; the day
-// count is the distance either way.
-AgeBreakdown ComputeAgeBreakdown(DateValue birth, DateValue reference);
+// count is the distance either way. Both days lie in 1601-9999.
+AgeBreakdown ComputeAgeBreakdown(std::chrono::sys_days birth,
+                                 std::chrono::sys_days reference) noexcept;
 
-namespace age_detail {
-
-// The two ways ComputeAgeBreakdown takes. By real spans between DateValues, for any
-// values, times of day included; and in integers for whole days of the program's
-// range (DateValue day numbers), which is how every date of the program arrives. The
-// two agree wherever both apply (tested).
-AgeBreakdown BreakdownByRealSpans(DateValue birth, DateValue reference);
-AgeBreakdown BreakdownByWholeDays(std::int32_t birth, std::int32_t reference);
-
-}  // namespace age_detail
+// The same for two dates as the window holds them; only their whole days count, as
+// every date the program handles is a whole day.
+inline AgeBreakdown ComputeAgeBreakdown(DateValue birth, DateValue reference) noexcept {
+  return ComputeAgeBreakdown(ToSysDays(birth), ToSysDays(reference));
+}
 
 }  // namespace yas

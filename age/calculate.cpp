@@ -10,25 +10,43 @@
 namespace yas {
 namespace {
 
-// The date the age is counted to; none when the 30-September date does not form
-// under the regional settings (the user has then been told).
-std::optional<DateValue> SettleReferenceDate(CalculateControls& window,
-                                             const DateServices& dates) {
+struct ReadDates {
+  DateValue birth;
+  DateValue today;
+  DateValue reference;  // the date the age is counted to
+};
+
+// The read steps without their guard: none when the 30-September date does not form
+// under the regional settings.
+std::optional<ReadDates> ReadUnguarded(CalculateControls& window, const DateServices& dates) {
+  const DateValue birth = window.DateTimePicker1Date();
   const DateValue today = dates.Today();
-  if (!window.CheckBox1Checked()) return today;
+  if (!window.CheckBox1Checked()) return ReadDates{birth, today, today};
 
   if (DecodeGregorian(today).month >= 9) {  // the cut-off is this year's, or past
     window.ShowMessage(messages::kOptionRefused);
     window.SetCheckBox1Checked(false);
-    return today;
+    return ReadDates{birth, today, today};
   }
 
   const auto cutOff = dates.ShortDateParse("30.09." + std::to_string(dates.CurrentYear()));
-  if (!cutOff) {
-    window.ShowMessage(messages::kBadDate);
-    return std::nullopt;
+  if (!cutOff) return std::nullopt;
+  return ReadDates{birth, today, *cutOff.date};
+}
+
+// The guarded read steps: the picker's date, today and the date the age is counted to.
+// The clock and the picker belong to the window and report a failure by throwing. Any
+// failure here, and a 30-September date that does not form, is told as a date to enter
+// again; none is returned then, and the command ends.
+std::optional<ReadDates> ReadGuarded(CalculateControls& window, const DateServices& dates) {
+  std::optional<ReadDates> read;
+  try {
+    read = ReadUnguarded(window, dates);
+  } catch (...) {
+    read.reset();
   }
-  return *cutOff.date;
+  if (!read) window.ShowMessage(messages::kBadDate);
+  return read;
 }
 
 std::string YearsLivedText(const AgeBreakdown& age) {
@@ -41,11 +59,11 @@ std::string YearsLivedText(const AgeBreakdown& age) {
 void Button1Click(CalculateControls& window, const DateServices& dates) {
   window.SetLabel2Caption("");
 
-  const std::optional<DateValue> reference = SettleReferenceDate(window, dates);
-  if (!reference) return;
+  const std::optional<ReadDates> read = ReadGuarded(window, dates);
+  if (!read) return;
 
-  const DateValue birth = window.DateTimePicker1Date();
-  if (dates.Today() < birth) {
+  const DateValue birth = read->birth;
+  if (read->today < birth) {
     window.ShowMessage(messages::kFutureBirth);
     window.FocusDateTimePicker1();
     return;
@@ -54,7 +72,7 @@ void Button1Click(CalculateControls& window, const DateServices& dates) {
   if (window.HicriBtnChecked()) ShowHicriDate(window.Label5(), window, birth);
   if (window.RumiBtnChecked()) ShowRumiDate(window.Label5(), window, birth);
 
-  const AgeBreakdown age = ComputeAgeBreakdown(birth, *reference);
+  const AgeBreakdown age = ComputeAgeBreakdown(birth, read->reference);
   window.SetLabel1Caption(std::to_string(age.years) + " Yıl " + std::to_string(age.months) +
                           " Ay " + std::to_string(age.days) + "  Gün Yaşadınız");
   window.SetLabel4Caption(YearsLivedText(age));

@@ -33,6 +33,9 @@ inline constexpr const char* kBadDate = "Lütfen TARİHİ doğru girin...";
 inline constexpr const char* kFutureBirth = "Gelecek zamana ait yaş hesaplaması yapamazsınız!..";
 }  // namespace messages
 
+// The window's picker and clock report a failure by throwing. Any failure while the
+// command reads the picker, today or the 30-September date, and a 30-September date that
+// does not form, shows kBadDate and ends the command, the age labels left as they were.
 void Button1Click(CalculateControls& window, const DateServices& dates);
 
 }  // namespace yas

@@ -149,9 +149,7 @@ class QuietWindow final : public yas::CalculateControls, public yas::CaptionLabe
 // The argument says which calendar buttons are ticked: 0 none, 1 Hijri, 2 Rumi, 3 both.
 void Command(benchmark::State& state) {
   yas::FixedClock clock{2024y / June / 10};
-  yas::DateSettings settings;
-  settings.shortFormat = "d.MM.yyyy";
-  const yas::DateServices dates{clock, settings};
+  const yas::DateServices dates{clock, yas::ShortDateOrder("d.MM.yyyy")};
   QuietWindow window;
   window.hicri = (state.range(0) & 1) != 0;
   window.rumi = (state.range(0) & 2) != 0;

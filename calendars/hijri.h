@@ -17,18 +17,16 @@
 // and 29 of the cycle (the years y with y mod 30 among them).
 //
 // Range: every day from 1 January 1601 to 31 December 9999 Gregorian, the dates the
-// program handles (Hijri 1009 to 9666). Over it the month is 1-12, the day 1-30, and
-// every IntPart of the conversion equals the exact quotient truncated toward zero.
-// Known limits: the rule is kept as the program has always stated it, in double
-// arithmetic with a tolerance of 1e-7 on every integer part (hijri_detail); ToHijri
-// takes the same steps in integers, and the two agree on every day of the range.
-// Before the epoch the year is zero or negative and wraps in its 16 bits. There is no
-// conversion back: the program never needs one.
+// program handles (Hijri 1009 to 9666). Over it the month is 1-12 and the day 1-30.
+// Known limits: the rule was first written in real arithmetic from the Gregorian year,
+// month and day, taking every integer part with a tolerance of 1e-7; ToHijri takes the
+// same steps in exact integers from the day count, and the tests hold it to that
+// literal form on every day of the range. Before the epoch the year is zero or negative
+// and wraps in its 16 bits. There is no conversion back: the program never needs one.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -36,18 +34,6 @@
 #include "dates/date_value.h"
 
 namespace yas {
-
-// The integer part of x, taken with a tolerance of 1e-7 so that a quotient that
-// comes out a hair below a whole number still counts as that number: the ceiling of
-// x - 1e-7 for x below -1e-7, else the floor of x + 1e-7. x must lie well within
-// the 32-bit range.
-constexpr std::int32_t IntPart(double x) noexcept {
-  constexpr double kTolerance = 0.0000001;
-  // Conversion to an integer truncates toward zero: the ceiling of a negative
-  // value and the floor of one that is not. x + 1e-7 is not negative for
-  // x >= -1e-7, since the sum is rounded from an exact value that is not.
-  return static_cast<std::int32_t>(x < -kTolerance ? x - kTolerance : x + kTolerance);
-}
 
 struct HijriDate {
   std::uint16_t day;    // 1-30
@@ -58,52 +44,6 @@ struct HijriDate {
 
 namespace hijri_detail {
 
-// The conversion of a Gregorian year, month and day, step by step as the program has
-// always done it: real arithmetic, products and sums from left to right as written,
-// and every IntPart(n / q) given to quotient(n, q). The numerators and denominators
-// are whole numbers held exactly as doubles, so a test can pass a quotient that
-// also checks each one against exact integer division.
-template <typename Quotient>
-constexpr HijriDate FromGregorian(double Y, double M, double D, Quotient quotient) {
-  // Y comes from 16 bits, so no argument of IntPart approaches the 32-bit limit.
-  static_assert((0.0 + 65535 + 4800) * 1461 / 4 < std::numeric_limits<std::int32_t>::max());
-
-  const double a = quotient(M - 14, 12);  // -1 in January and February, else 0
-  // The Julian Day Number of the Gregorian date: [2305814, 5373484] over 1601-9999.
-  const double JD = quotient((a + Y + 4800) * 1461, 4) + quotient((M - 2 - 12 * a) * 367, 12) -
-                    quotient(quotient(a + Y + 4900, 100) * 3, 4) + D - 32075;
-  // Days since the epoch, from 1, counted from one 30-year cycle (10631 days) before it.
-  double L = JD - 1948440 + 10632;
-  const double N = quotient(L - 1, 10631);  // whole cycles before the day: [34, 323]
-  L = L - 10631 * N + 354;                  // 354 + the day of the cycle: [355, 10985]
-  // The year of the cycle, [1, 30]: by a mean year of 17719 / 50 days in the first
-  // half of the cycle and of 15238 / 43 days in the second; each factor on the left
-  // of a product is 0 or 1 and picks the half.
-  const double J = quotient(10985 - L, 5316) * quotient(50 * L, 17719) +
-                   quotient(L, 5670) * quotient(43 * L, 15238);
-  // 29 + the day of the year: [30, 384].
-  L = L - quotient(30 - J, 15) * quotient(17719 * J, 50) -
-      quotient(J, 16) * quotient(15238 * J, 43) + 29;
-  // Months by a mean month of 709 / 24 days, which gives 30 and 29 in turn.
-  const double m = quotient(24 * L, 709);      // [1, 12]
-  const double d = L - quotient(709 * m, 24);  // [1, 30]
-  const double y = 30 * N + J - 30;            // [1009, 9666]
-  return {static_cast<std::uint16_t>(d), static_cast<std::uint16_t>(m),
-          static_cast<std::uint16_t>(y)};
-}
-
-// The rule itself, from a day's Gregorian year, month and day as DecodeGregorian
-// gives them (16 bits each): the reference that ToHijri is held to.
-constexpr HijriDate ToHijriByRule(std::chrono::sys_days day) noexcept {
-  const std::chrono::year_month_day ymd{day};
-  const auto Y = static_cast<std::uint16_t>(static_cast<int>(ymd.year()));
-  const auto M = static_cast<unsigned>(ymd.month());
-  const auto D = static_cast<unsigned>(ymd.day());
-  return FromGregorian(Y, M, D, [](double n, double q) {
-    return static_cast<double>(IntPart(n / q));
-  });
-}
-
 // Julian Day Numbers of 1 January 1970 (day 0 of std::chrono::sys_days) and of the
 // calendar's epoch.
 inline constexpr std::int64_t kJdnOfSysDays0 = 2440588;
@@ -112,15 +52,14 @@ inline constexpr std::uint32_t kDaysPer30Years = 10631;
 
 }  // namespace hijri_detail
 
-// The Hijri date of a day: the steps of hijri_detail::FromGregorian in exact integer
-// arithmetic. Over the range every integer part of the rule is the exact quotient
-// truncated toward zero (tested), so truncating integer division gives the same
-// numbers; and step 2, the Julian Day Number of the Gregorian date, is the day count
-// + 2440588, so the day need not be split into year, month and day at all.
+// The Hijri date of a day, by the rule's ten steps in exact integer arithmetic. Steps 1
+// and 2 of the rule build the Julian Day Number from the Gregorian year, month and day;
+// that number is the day count + 2440588, so the day need not be split at all. Every
+// later integer part of the rule is the truncated quotient of two whole numbers, which
+// truncating integer division gives exactly.
 // The ranges below are those over 1601-9999; L stays positive, and the steps hold,
 // from one 30-year cycle before the epoch (Julian Day 1937809, in 593) for as long as
-// L fits 32 bits. It gives the rule's date on every day of the program's range
-// (tested).
+// L fits 32 bits.
 constexpr HijriDate ToHijri(std::chrono::sys_days day) noexcept {
   using namespace hijri_detail;
   constexpr std::chrono::sys_days kEpochDay{std::chrono::year{622} / 7 / 19};
@@ -154,13 +93,9 @@ constexpr HijriDate ToHijri(std::chrono::sys_days day) noexcept {
           static_cast<std::uint16_t>(y)};
 }
 
-namespace hijri_detail {
-inline constexpr std::chrono::sys_days kFirstDay{kFirstDate};
-inline constexpr std::chrono::sys_days kLastDay{kLastDate};
-static_assert(ToHijri(kFirstDay) == ToHijriByRule(kFirstDay) &&
-                  ToHijri(kLastDay) == ToHijriByRule(kLastDay),
-              "the integer steps give the rule's dates at both ends of the range");
-}  // namespace hijri_detail
+static_assert(ToHijri(std::chrono::sys_days{kFirstDate}) == HijriDate{25, 6, 1009} &&
+                  ToHijri(std::chrono::sys_days{kLastDate}) == HijriDate{2, 4, 9666},
+              "the range runs from 25 Cemaziye'l-Ahir 1009 to 2 Rebiü'l-Ahir 9666");
 
 // Only the whole-day part of the value counts.
 inline HijriDate ToHijri(DateValue date) { return ToHijri(ToSysDays(date)); }

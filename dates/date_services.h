@@ -1,11 +1,12 @@
 // The date services the program's logic uses: today, the current year, and the
-// short-date text and parse under the regional settings.
+// short-date parse under the regional settings.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <string>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "dates/date_settings.h"
 #include "dates/date_value.h"
@@ -31,25 +32,21 @@ class FixedClock final : public Clock {
 
 class DateServices {
  public:
-  DateServices(const Clock& clock, DateSettings settings)
-      : clock_{&clock}, settings_{std::move(settings)} {}
+  // `shortDateOrder` is what the parse needs of the regional short date format
+  // (ShortDateOrder); none where that format cannot be read back.
+  DateServices(const Clock& clock, std::optional<DateOrder> shortDateOrder)
+      : clock_{&clock}, shortDateOrder_{std::move(shortDateOrder)} {}
 
   DateValue Today() const { return FromSysDays(clock_->Today()); }
   std::uint16_t CurrentYear() const { return DecodeGregorian(Today()).year; }
 
-  std::string ShortDateText(DateValue value) const {
-    return FormatDate(value, settings_.shortFormat, settings_);
-  }
   DateParseResult ShortDateParse(std::string_view text) const {
-    return yas::ShortDateParse(text, settings_, CurrentYear());
+    return yas::ShortDateParse(text, shortDateOrder_, CurrentYear());
   }
-
-  const DateSettings& Settings() const { return settings_; }
-  void SetSettings(DateSettings settings) { settings_ = std::move(settings); }
 
  private:
   const Clock* clock_;
-  DateSettings settings_;
+  std::optional<DateOrder> shortDateOrder_;
 };
 
 }  // namespace yas

@@ -71,61 +71,12 @@ std::vector<Token> Tokenize(std::string_view pattern) {
   return tokens;
 }
 
-std::string Number(long value, int minDigits, const DateSettings& settings) {
-  std::string ascii = std::to_string(value);
-  if (static_cast<int>(ascii.size()) < minDigits) {
-    ascii.insert(0, static_cast<std::size_t>(minDigits) - ascii.size(), '0');
-  }
-  std::string text;
-  for (const char c : ascii) {
-    text += (c >= '0' && c <= '9') ? settings.digits[static_cast<std::size_t>(c - '0')]
-                                   : std::string(1, c);
-  }
-  return text;
-}
-
 // Day and month fields give the order; ddd and dddd are weekday names and do not.
 bool IsOrderField(const Token& t) {
   return t.kind == Token::Month || t.kind == Token::Year || (t.kind == Token::Day && t.width <= 2);
 }
 
 }  // namespace
-
-std::string FormatDate(DateValue value, std::string_view pattern, const DateSettings& settings) {
-  const sys_days day = ToSysDays(value);
-  const year_month_day ymd{day};
-  const int y = static_cast<int>(ymd.year());
-  const unsigned m = static_cast<unsigned>(ymd.month());
-  const unsigned d = static_cast<unsigned>(ymd.day());
-  const unsigned wd = weekday{day}.iso_encoding() - 1;  // [0, 6], Monday first
-
-  std::string text;
-  for (const Token& t : Tokenize(pattern)) {
-    switch (t.kind) {
-      case Token::Literal:
-        text += t.literal;
-        break;
-      case Token::Day:
-        if (t.width <= 2) {
-          text += Number(d, t.width, settings);
-        } else {
-          text += (t.width == 3 ? settings.shortDayNames : settings.longDayNames)[wd];
-        }
-        break;
-      case Token::Month:
-        if (t.width <= 2) {
-          text += Number(m, t.width, settings);
-        } else {
-          text += (t.width == 3 ? settings.shortMonthNames : settings.longMonthNames)[m - 1];
-        }
-        break;
-      case Token::Year:
-        text += t.width == 4 ? Number(y, 4, settings) : Number(((y % 100) + 100) % 100, 2, settings);
-        break;
-    }
-  }
-  return text;
-}
 
 std::optional<DateOrder> ShortDateOrder(std::string_view shortFormat) {
   const std::vector<Token> tokens = Tokenize(shortFormat);
@@ -149,30 +100,19 @@ std::optional<DateOrder> ShortDateOrder(std::string_view shortFormat) {
   return order;
 }
 
-DateParseResult ShortDateParse(std::string_view text, const DateSettings& settings,
+DateParseResult ShortDateParse(std::string_view text, const std::optional<DateOrder>& order,
                                std::uint16_t currentYear) {
-  const auto order = ShortDateOrder(settings.shortFormat);
   if (!order) return {std::nullopt, DateParseError::UnusableFormat};
 
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
 
-  // One digit at the front of the text, ASCII or the settings' own; -1 when there is none.
-  auto takeDigit = [&settings](std::string_view& rest) -> int {
-    if (rest.empty()) return -1;
-    if (rest.front() >= '0' && rest.front() <= '9') {
-      const int digit = rest.front() - '0';
-      rest.remove_prefix(1);
-      return digit;
-    }
-    for (std::size_t i = 0; i < settings.digits.size(); ++i) {
-      const std::string& glyph = settings.digits[i];
-      if (!glyph.empty() && rest.substr(0, glyph.size()) == glyph) {
-        rest.remove_prefix(glyph.size());
-        return static_cast<int>(i);
-      }
-    }
-    return -1;
+  // One ASCII digit at the front of the text; -1 when there is none.
+  auto takeDigit = [](std::string_view& rest) -> int {
+    if (rest.empty() || rest.front() < '0' || rest.front() > '9') return -1;
+    const int digit = rest.front() - '0';
+    rest.remove_prefix(1);
+    return digit;
   };
 
   const DateParseResult mismatch{std::nullopt, DateParseError::TextMismatch};

@@ -19,18 +19,16 @@ void Check(bool condition) {
 // input is the text, read under a day.month.year format.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  yas::DateSettings settings;
+  std::string_view format = "d.MM.yyyy";
   std::string_view text = input;
   if (const auto nul = input.find('\0'); nul != std::string_view::npos) {
-    settings.shortFormat = std::string(input.substr(0, nul));
+    format = input.substr(0, nul);
     text = input.substr(nul + 1);
-  } else {
-    settings.shortFormat = "d.MM.yyyy";
   }
   const std::uint16_t currentYear = size > 0 ? static_cast<std::uint16_t>(1601 + data[0] * 33) : 2024;
 
-  const auto order = yas::ShortDateOrder(settings.shortFormat);
-  const yas::DateParseResult result = yas::ShortDateParse(text, settings, currentYear);
+  const auto order = yas::ShortDateOrder(format);
+  const yas::DateParseResult result = yas::ShortDateParse(text, order, currentYear);
   if (result) {
     Check(result.error == yas::DateParseError::None);
     Check(*result.date >= yas::FromYmd(yas::kFirstDate) && *result.date <= yas::FromYmd(yas::kLastDate));
@@ -39,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.error != yas::DateParseError::None);
     Check(order.has_value() || result.error == yas::DateParseError::UnusableFormat);
   }
-  // Formatting any date with any pattern must not fail either.
-  (void)yas::FormatDate(yas::FromYmd(yas::kLastDate), settings.shortFormat, settings);
-  (void)yas::FormatDate(yas::FromYmd(yas::kFirstDate), text, settings);
+  // Reading any text as a format must not fail either.
+  (void)yas::ShortDateOrder(text);
   return 0;
 }

@@ -12,8 +12,8 @@ namespace {
 using namespace std::chrono;
 
 // Calendar month steps: month-end clamping, Gregorian leap years, and years crossed
-// in both directions with truncating division and a remainder signed like n.
-TEST(AddMonths, StepsCalendarMonths) {
+// in both directions.
+TEST(StepMonths, StepsCalendarMonths) {
   struct Row { year_month_day from; int n; year_month_day to; };
   const Row rows[] = {
       {2024y / January / 31, 1, 2024y / February / 29},    // leap year
@@ -30,34 +30,27 @@ TEST(AddMonths, StepsCalendarMonths) {
       {2024y / May / 10, 20, 2026y / January / 10},
       {2024y / May / 10, 0, 2024y / May / 10},
       {1601y / March / 31, -1, 1601y / February / 28},
+      {2020y / February / 29, -48, 2016y / February / 29},
+      {2020y / February / 29, 12, 2021y / February / 28},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(AddMonths(FromYmd(row.from), row.n), FromYmd(row.to)) << Iso(row.from) << " + " << row.n;
+    EXPECT_EQ(StepMonths(row.from, row.n), row.to) << Iso(row.from) << " + " << row.n;
   }
-  EXPECT_EQ(AddYears(FromYmd(2020y / February / 29), -4), FromYmd(2016y / February / 29));
-  EXPECT_EQ(AddYears(FromYmd(2020y / February / 29), 1), FromYmd(2021y / February / 28));
 }
 
-TEST(AddMonths, KeepsTheTimeOfDay) {
-  EXPECT_EQ(AddMonths(FromYmd(2024y / January / 31) + 0.25, 1), FromYmd(2024y / February / 29) + 0.25);
-  // Before day 0 the fraction counts away from zero: -59.25 is 1 November 1899, 06:00.
-  EXPECT_EQ(AddMonths(FromYmd(1899y / November / 1) - 0.25, 1), FromYmd(1899y / December / 1) - 0.25);
-  EXPECT_EQ(AddMonths(FromYmd(1899y / November / 30) - 0.25, 1), 0.25);  // day 0 itself
-}
-
-// Spans take their dates in either order and truncate toward zero.
-TEST(Spans, DistanceInEitherOrder) {
-  const DateValue a = FromYmd(2000y / January / 1);
-  const DateValue b = FromYmd(2024y / March / 5);
-  EXPECT_EQ(WholeDaysBetween(a, b), 8830);
-  EXPECT_EQ(WholeDaysBetween(b, a), 8830);
-  EXPECT_EQ(WholeMonthsBetween(a, b), 290);  // 8830 / 30.4375 = 290.1
-  EXPECT_EQ(WholeMonthsBetween(b, a), 290);
-  EXPECT_EQ(WholeYearsBetween(a, b), 24);
-  EXPECT_EQ(WholeYearsBetween(a, a + 365.24), 0);
-  EXPECT_EQ(WholeYearsBetween(a, a + 365.25), 1);
-  EXPECT_EQ(WholeMonthsBetween(a, a + 30.4375), 1);
-  EXPECT_EQ(WholeMonthsBetween(a, a + 30), 0);
+// Whole units of a span: a unit counts only once the whole of it has passed. 365.25 and
+// 30.4375 days are 1461 / 4 and 487 / 16, so 4 years and 16 months end on whole days.
+TEST(Spans, WholeUnitsOfASpan) {
+  struct Row { std::int32_t days, months, years; };
+  const Row rows[] = {
+      {0, 0, 0},        {30, 0, 0},       {31, 1, 0},    {365, 11, 0},   {366, 12, 1},
+      {486, 15, 1},     {487, 16, 1},     {1460, 47, 3}, {1461, 48, 4},  {8830, 290, 24},
+      {kLongestSpan, 100785, 8398},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(WholeMonthsIn(row.days), row.months) << row.days << " days";
+    EXPECT_EQ(WholeYearsIn(row.days), row.years) << row.days << " days";
+  }
 }
 
 // Worked examples: total months; years, months, days; and the age shown.
@@ -92,23 +85,23 @@ TEST_P(Breakdown, MatchesWorkedExample) {
 INSTANTIATE_TEST_SUITE_P(AgeBreakdown, Breakdown, testing::ValuesIn(kBreakdowns),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// A time of day counts in every span: these rows differ from those of the same dates
-// as whole days (in brackets), so the time may not be dropped. Worked by hand from the
-// span rules.
-TEST(AgeBreakdown, TimeOfDayCounts) {
-  struct Row { DateValue birth, reference; AgeBreakdown age; };
+// Only whole days count: a time of day on either date, on either side of day 0 (where
+// it counts away from zero: -59.25 is 1 November 1899, 06:00), gives the breakdown of
+// the whole days.
+TEST(AgeBreakdown, TimeOfDayIsDropped) {
+  struct Row { year_month_day birth, reference; DateValue birthValue, referenceValue; };
   const Row rows[] = {
-      // 365.3 days: 12.0016 mean months and 1.0002 mean years, nothing left over
-      // (whole days: 365, {11, 0, 11, 31}).
-      {FromYmd(2001y / January / 1), FromYmd(2002y / January / 1) + 0.3, {12, 1, 0, 0}},
-      // 29.25 days (whole days: 30, {0, 0, 0, 30}).
-      {FromYmd(2000y / March / 1) + 0.75, FromYmd(2000y / March / 31), {0, 0, 0, 29}},
+      {2001y / January / 1, 2002y / January / 1, 36892, 37257.3},
+      {2000y / March / 1, 2000y / March / 31, 36586.75, 36616},
+      {1899y / November / 1, 1899y / December / 1, -59.25, -29.5},
   };
   for (const Row& row : rows) {
-    const AgeBreakdown got = ComputeAgeBreakdown(row.birth, row.reference);
-    EXPECT_EQ(got, row.age) << row.birth << " to " << row.reference << ": " << got.totalMonths
-                            << "; " << got.years << ", " << got.months << ", " << got.days;
+    const AgeBreakdown whole = ComputeAgeBreakdown(sys_days{row.birth}, sys_days{row.reference});
+    EXPECT_EQ(ComputeAgeBreakdown(row.birthValue, row.referenceValue), whole)
+        << Iso(row.birth) << " to " << Iso(row.reference);
   }
+  EXPECT_EQ(ComputeAgeBreakdown(FromYmd(2001y / January / 1), FromYmd(2002y / January / 1) + 0.3),
+            (AgeBreakdown{11, 0, 11, 31}));
 }
 
 // The advice bands: each edge, and the exact bytes of the texts, carriage returns
@@ -136,24 +129,24 @@ TEST(EnrolmentAdvice, BandEdges) {
 }
 
 TEST(EnrolmentAdvice, ExactTexts) {
-  EXPECT_EQ(*EnrolmentAdvice(40),
+  EXPECT_EQ(EnrolmentAdvice(40),
             "40  Aylıksınız..ve du duruma göre : \r"
             "Anaokulu ve uygulama sınıflarına KAYIT yaptırabilirsiniz");
-  EXPECT_EQ(*EnrolmentAdvice(600), "600  Aylıksınız..\rOkul veya öğrenme çağındasınız!");
-  EXPECT_EQ(*EnrolmentAdvice(50),
+  EXPECT_EQ(EnrolmentAdvice(600), "600  Aylıksınız..\rOkul veya öğrenme çağındasınız!");
+  EXPECT_EQ(EnrolmentAdvice(50),
             "50  Aylıksınız..ve du duruma göre : \rAna sınıflarına, \r"
             "Anaokulu ve uygulama sınıflarına KAYIT yaptırabilirsiniz");
-  EXPECT_EQ(*EnrolmentAdvice(62),
+  EXPECT_EQ(EnrolmentAdvice(62),
             "62  Aylıksınız..ve du duruma göre : \r"
             "Velisinin yazılı isteği bulunanlar da ilkokul BİRİNCİ SINIFA kaydedilir.\r"
             "Velisinin yazılı isteği YOKSA Anaokulu ve Ana sınıflarına\r"
             "KAYIT yaptırabilir");
-  EXPECT_EQ(*EnrolmentAdvice(67),
+  EXPECT_EQ(EnrolmentAdvice(67),
             "67  Aylıksınız..ve du duruma göre : \r"
             "İlkokulların birinci sınıfına kayıt edilebilir.Ayrıca,\r"
             "velinin vereceği dilekçe ile okul öncesi eğitime yönlendirebilir\r"
             "veya kayıtlarını bir yıl erteleyebilirler.");
-  EXPECT_EQ(*EnrolmentAdvice(70),
+  EXPECT_EQ(EnrolmentAdvice(70),
             "70  Aylıksınız..ve du duruma göre : \r"
             "İlkokulların KESİN kayıt yaşındasınız.Fakat, ilkokula başlamaya hazır olmadığını\r"
             "sağlık raporu ile belgeleyenler okul öncesi eğitime yönlendirebilir\r"

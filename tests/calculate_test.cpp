@@ -1,6 +1,7 @@
 // The calculate command, driven through a substitute of the window's controls.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "age/calculate.h"
@@ -12,7 +13,7 @@ namespace {
 using namespace std::chrono;
 
 // Records what the command does to the window.
-class FakeWindow final : public CalculateControls, public CaptionLabel {
+class FakeWindow : public CalculateControls, public CaptionLabel {
  public:
   DateValue picker = 0;
   bool checkBox = false;
@@ -46,11 +47,7 @@ class FakeWindow final : public CalculateControls, public CaptionLabel {
   }
 };
 
-DateSettings ShortFormat(const char* format) {
-  DateSettings settings;
-  settings.shortFormat = format;
-  return settings;
-}
+std::optional<DateOrder> ShortFormat(const char* format) { return ShortDateOrder(format); }
 
 struct CommandRow {
   const char* name;
@@ -139,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Button1Click, Command, testing::ValuesIn(kCommands),
 // From 1 September to 31 December the option is refused every day and the age is
 // counted to today, as if the box had not been ticked.
 TEST(Button1Click, OptionRefusedEveryDayFromSeptember) {
-  const DateSettings settings = ShortFormat("d.MM.yyyy");
+  const auto settings = ShortFormat("d.MM.yyyy");
   for (sys_days day = 2024y / September / 1; day <= sys_days{2024y / December / 31}; day += days{1}) {
     FixedClock clock{year_month_day{day}};
     const DateServices dates{clock, settings};
@@ -161,7 +158,7 @@ TEST(Button1Click, OptionRefusedEveryDayFromSeptember) {
 // In August (and before) the test for a future birth is against today, not against the
 // cut-off: every birth date from tomorrow to 30 September is refused.
 TEST(Button1Click, AugustRefusesBirthsUpToTheCutOff) {
-  const DateSettings settings = ShortFormat("dd.MM.yyyy");
+  const auto settings = ShortFormat("dd.MM.yyyy");
   for (sys_days today = 2024y / August / 1; today <= sys_days{2024y / August / 31}; today += days{1}) {
     FixedClock clock{year_month_day{today}};
     const DateServices dates{clock, settings};
@@ -199,6 +196,70 @@ TEST(Button1Click, ClearsOldAdviceBeforeRefusing) {
   EXPECT_EQ(window.label2, "");
   EXPECT_EQ(window.label1, "6 Yıl 2 Ay 26  Gün Yaşadınız");
   EXPECT_EQ(window.messages, std::vector<std::string>{kFuture});
+}
+
+// A clock that reads a given number of times and then fails.
+class FailingClock final : public Clock {
+ public:
+  FailingClock(year_month_day today, int goodReads) : today_{today}, goodReads_{goodReads} {}
+  sys_days Today() const override {
+    if (goodReads_-- <= 0) throw std::runtime_error("clock unavailable");
+    return today_;
+  }
+
+ private:
+  sys_days today_;
+  mutable int goodReads_;
+};
+
+// A window whose picker cannot be read.
+class FailingPickerWindow final : public FakeWindow {
+ public:
+  DateValue DateTimePicker1Date() const override { throw std::runtime_error("picker unavailable"); }
+};
+
+// A failure while the command reads the clock (at its first read, or at the second, for
+// the current year of the 30-September date) or the picker is told like a date that does
+// not form, and ends the command: the age labels keep their texts, the advice is cleared,
+// nothing else is shown. Once the clock reads again, the command works.
+TEST(Button1Click, FailedReadsShowTheBadDateMessageAndEnd) {
+  const auto settings = ShortFormat("d.MM.yyyy");
+  struct Row { const char* name; int goodClockReads; bool pickerFails; bool option; };
+  const Row rows[] = {
+      {"clock fails at once", 0, false, false},
+      {"clock fails at once, option ticked", 0, false, true},
+      {"clock fails for the current year", 1, false, true},
+      {"picker fails", 5, true, false},
+      {"picker fails, option ticked", 5, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FailingClock clock{2024y / March / 5, row.goodClockReads};
+    const DateServices dates{clock, settings};
+    FakeWindow plain;
+    FailingPickerWindow failingPicker;
+    FakeWindow& window = row.pickerFails ? failingPicker : plain;
+    window.picker = FromYmd(2018y / March / 15);
+    window.checkBox = row.option;
+    window.hicri = true;
+
+    Button1Click(window, dates);
+
+    EXPECT_EQ(window.messages, std::vector<std::string>{kBadDate});
+    EXPECT_EQ(window.label1, "old 1");
+    EXPECT_EQ(window.label4, "old 4");
+    EXPECT_EQ(window.label2, "");
+    EXPECT_EQ(window.label5, "title");
+    EXPECT_EQ(window.checkBox, row.option);
+    EXPECT_FALSE(window.pickerFocused);
+  }
+
+  FixedClock working{2024y / March / 5};
+  FakeWindow window;
+  window.picker = FromYmd(2018y / March / 15);
+  Button1Click(window, DateServices{working, settings});
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_EQ(window.label1, "5 Yıl 11 Ay 21  Gün Yaşadınız");
 }
 
 struct CalendarRow {

@@ -9,6 +9,7 @@
 #include "calendars/hijri.h"
 #include "calendars/julian.h"
 #include "calendars/rumi.h"
+#include "tests/hijri_rule.h"
 #include "tests/iso_date.h"
 
 namespace yas {
@@ -60,6 +61,7 @@ const std::string kKurban = "Kurban Bayramı Tatili !!!";
 // Rows: the definition's two sides, and the 1e-7 tolerance on each side of a whole
 // number, above and below zero.
 TEST(IntPart, TruncatesWithTolerance) {
+  using hijri_rule::IntPart;
   const struct {
     double x;
     std::int32_t expected;
@@ -218,7 +220,7 @@ TEST(ToHijri, EveryIntPartIsTheExactTruncatedQuotient) {
     const year_month_day ymd{day};
     const auto check = [&](double n, double q) {
       ++calls;
-      const double viaIntPart = IntPart(n / q);
+      const double viaIntPart = hijri_rule::IntPart(n / q);
       // Both are whole numbers well within 2^53, so the conversions are exact.
       const auto num = static_cast<long long>(n);
       const auto den = static_cast<long long>(q);
@@ -232,9 +234,9 @@ TEST(ToHijri, EveryIntPartIsTheExactTruncatedQuotient) {
       return viaIntPart;
     };
     const HijriDate checked =
-        hijri_detail::FromGregorian(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+        hijri_rule::FromGregorian(static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                                     static_cast<unsigned>(ymd.day()), check);
-    if (checked != hijri_detail::ToHijriByRule(day) && failures++ < 5) ADD_FAILURE() << Iso(day);
+    if (checked != hijri_rule::ToHijriByRule(day) && failures++ < 5) ADD_FAILURE() << Iso(day);
   }
   EXPECT_EQ(failures, 0);
   // The steps take 16 integer parts: each of them went through the check.
@@ -247,7 +249,7 @@ TEST(ToHijri, IntegerStepsGiveTheRulesDateOnEveryDay) {
   int failures = 0;
   for (sys_days day = kFirst; day <= kLast; day += days{1}) {
     const HijriDate fast = ToHijri(day);
-    const HijriDate rule = hijri_detail::ToHijriByRule(day);
+    const HijriDate rule = hijri_rule::ToHijriByRule(day);
     if (fast != rule && failures++ < 5) {
       ADD_FAILURE() << Iso(day) << ": " << testing::PrintToString(fast) << ", by the rule "
                     << testing::PrintToString(rule);

@@ -1,4 +1,4 @@
-// Date values, the Gregorian split, and the short-date text and parse.
+// Date values, the Gregorian split, the short date format's order and the short-date parse.
 #include <gtest/gtest.h>
 
 #include "dates/date_services.h"
@@ -33,46 +33,6 @@ TEST(DateValue, DecodeIgnoresTimeOfDay) {
   EXPECT_EQ(DecodeGregorian(0.5), (GregorianDate{1899, 12, 30}));
   EXPECT_EQ(DecodeGregorian(-1.25), (GregorianDate{1899, 12, 29}));
   EXPECT_EQ(DecodeGregorian(-109205), (GregorianDate{1601, 1, 1}));
-}
-
-DateSettings WithShortFormat(std::string format) {
-  DateSettings settings;
-  settings.shortFormat = std::move(format);
-  return settings;
-}
-
-// The short-date texts of 5 March 2024 that Qt 6.4's locale data gives for these
-// formats (checked by printing QLocale(name).toString(date, QLocale::ShortFormat)).
-TEST(FormatDate, QtLocaleShortFormats) {
-  const DateValue date = FromYmd(2024y / March / 5);
-  struct Row { const char* format; const char* text; };
-  const Row rows[] = {
-      {"d.MM.yyyy", "5.03.2024"},   // tr_TR
-      {"dd.MM.yy", "05.03.24"},     // de_DE
-      {"M/d/yy", "3/5/24"},         // en_US
-      {"dd/MM/yyyy", "05/03/2024"}, // fr_FR
-      {"yyyy/MM/dd", "2024/03/05"}, // ja_JP
-      {"d MMM yyyy", "5 Mar 2024"}, // C
-      {"dddd, d MMMM yyyy", "Tuesday, 5 March 2024"},
-      {"yyyy-MM-dd 'yy''s' d", "2024-03-05 yy's 5"},
-      {"''d''", "'5'"},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(FormatDate(date, row.format, DateSettings{}), row.text) << row.format;
-  }
-}
-
-TEST(FormatDate, UsesTheSettingsNamesAndDigits) {
-  DateSettings turkish;
-  turkish.longMonthNames[2] = "Mart";
-  turkish.longDayNames[1] = "Salı";
-  EXPECT_EQ(FormatDate(FromYmd(2024y / March / 5), "d MMMM yyyy dddd", turkish),
-            "5 Mart 2024 Salı");
-
-  DateSettings arabic = WithShortFormat("d\u200F/M\u200F/yyyy");
-  arabic.digits = {"٠", "١", "٢", "٣", "٤", "٥", "٦", "٧", "٨", "٩"};
-  EXPECT_EQ(FormatDate(FromYmd(2024y / March / 5), arabic.shortFormat, arabic),
-            "٥\u200F/٣\u200F/٢٠٢٤");
 }
 
 // Where the fields come in a format, and what stands between the first two.
@@ -131,9 +91,10 @@ TEST(ShortDateParse, FollowsOrderAndSeparator) {
       {"-1.09.2024", "d.MM.yyyy", none, DateParseError::TextMismatch},
       {"", "d.MM.yyyy", none, DateParseError::TextMismatch},
       {"30.09", "d.MM.yyyy", none, DateParseError::TextMismatch},
+      {"٣٠.٠٩.٢٠٢٤", "d.MM.yyyy", none, DateParseError::TextMismatch},  // ASCII digits only
   };
   for (const Row& row : rows) {
-    const DateParseResult result = ShortDateParse(row.text, WithShortFormat(row.format), 2024);
+    const DateParseResult result = ShortDateParse(row.text, ShortDateOrder(row.format), 2024);
     EXPECT_EQ(result.error, row.error) << row.text << " under " << row.format;
     if (row.date) {
       ASSERT_TRUE(result) << row.text << " under " << row.format;
@@ -146,37 +107,21 @@ TEST(ShortDateParse, FollowsOrderAndSeparator) {
 
 // Two-digit years fall in the hundred years from the current year - 50 on.
 TEST(ShortDateParse, TwoDigitYearsSlideWithTheCurrentYear) {
-  const DateSettings settings = WithShortFormat("dd.MM.yy");
-  EXPECT_EQ(*ShortDateParse("1.1.76", settings, 2026).date, FromYmd(1976y / January / 1));
-  EXPECT_EQ(*ShortDateParse("1.1.75", settings, 2026).date, FromYmd(2075y / January / 1));
-  EXPECT_EQ(*ShortDateParse("1.1.00", settings, 2026).date, FromYmd(2000y / January / 1));
-  EXPECT_EQ(*ShortDateParse("1.1.99", settings, 2060).date, FromYmd(2099y / January / 1));
-}
-
-// What FormatDate writes, the parse reads back, in the settings' own digits too.
-TEST(ShortDateParse, ReadsBackItsOwnText) {
-  DateSettings arabic = WithShortFormat("d\u200F/M\u200F/yyyy");
-  arabic.digits = {"٠", "١", "٢", "٣", "٤", "٥", "٦", "٧", "٨", "٩"};
-  for (const char* format : {"d.MM.yyyy", "M/d/yyyy", "yyyy/MM/dd", "dd-MM-yyyy"}) {
-    const DateSettings settings = WithShortFormat(format);
-    for (const DateValue day : {FromYmd(1601y / January / 1), FromYmd(2024y / February / 29),
-                                FromYmd(9999y / December / 31)}) {
-      EXPECT_EQ(*ShortDateParse(FormatDate(day, format, settings), settings, 2024).date, day);
-      EXPECT_EQ(*ShortDateParse(FormatDate(day, arabic.shortFormat, arabic), arabic, 2024).date,
-                day);
-    }
-  }
+  const auto order = ShortDateOrder("dd.MM.yy");
+  EXPECT_EQ(ShortDateParse("1.1.76", order, 2026).date, FromYmd(1976y / January / 1));
+  EXPECT_EQ(ShortDateParse("1.1.75", order, 2026).date, FromYmd(2075y / January / 1));
+  EXPECT_EQ(ShortDateParse("1.1.00", order, 2026).date, FromYmd(2000y / January / 1));
+  EXPECT_EQ(ShortDateParse("1.1.99", order, 2060).date, FromYmd(2099y / January / 1));
 }
 
 TEST(DateServices, TodayAndCurrentYearFollowTheClock) {
   FixedClock clock{2024y / March / 5};
-  DateServices dates{clock, WithShortFormat("dd.MM.yyyy")};
+  DateServices dates{clock, ShortDateOrder("dd.MM.yyyy")};
   EXPECT_EQ(dates.Today(), 45356);
   EXPECT_EQ(dates.CurrentYear(), 2024);
-  EXPECT_EQ(dates.ShortDateText(dates.Today()), "05.03.2024");
   clock.Set(2025y / January / 1);
   EXPECT_EQ(dates.CurrentYear(), 2025);
-  EXPECT_EQ(*dates.ShortDateParse("30.09.2025").date, FromYmd(2025y / September / 30));
+  EXPECT_EQ(dates.ShortDateParse("30.09.2025").date, FromYmd(2025y / September / 30));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Qt's dates and locales at the program's edge: the settings read from a locale give the
-// texts Qt itself gives, and QDate and DateValue convert both ways.
+// texts Qt itself gives and the parse reads them back, and QDate and DateValue convert
+// both ways.
 #include <gtest/gtest.h>
 
 #include <QLocale>
 
 #include "ui/application.h"
+#include "dates/date_settings.h"
 #include "ui/qt_dates.h"
 
 namespace yas {
@@ -13,20 +15,36 @@ namespace {
 using namespace std::chrono;
 
 // Locales with other orders, separators, names, scripts and digits (Arabic-Indic in
-// ar_SA, Persian in fa_IR); Qt's own toString is the reference.
-TEST(DateSettingsFrom, FormatsAsQtDoes) {
+// ar_SA, Persian in fa_IR); Qt's own short date text is the reference.
+TEST(DateSettingsFrom, ShortTextIsTheLocales) {
   const QDate dates[] = {{2024, 3, 5}, {2024, 2, 29}, {1601, 1, 1}, {1999, 12, 31}, {9999, 12, 31}};
   for (const char* name : {"tr_TR", "de_DE", "en_US", "fr_FR", "ja_JP", "ar_SA", "fa_IR", "C"}) {
     const QLocale locale(QString::fromLatin1(name));
     const DateSettings settings = DateSettingsFrom(locale);
+    EXPECT_EQ(QString::fromStdString(settings.longFormat), locale.dateFormat(QLocale::LongFormat))
+        << name;
     for (const QDate date : dates) {
-      const DateValue value = FromQDate(date);
-      EXPECT_EQ(FormatDate(value, settings.shortFormat, settings),
-                locale.toString(date, QLocale::ShortFormat).toStdString())
+      EXPECT_EQ(ShortDateText(settings, FromQDate(date)), locale.toString(date, QLocale::ShortFormat))
           << name << " " << date.toString(Qt::ISODate).toStdString();
-      EXPECT_EQ(FormatDate(value, settings.longFormat, settings),
-                locale.toString(date, QLocale::LongFormat).toStdString())
-          << name << " " << date.toString(Qt::ISODate).toStdString();
+    }
+  }
+  // A format of the settings' own, in the locale's names.
+  DateSettings turkish = DateSettingsFrom(QLocale(QLocale::Turkish, QLocale::Turkey));
+  turkish.shortFormat = "d MMMM yyyy dddd";
+  EXPECT_EQ(ShortDateText(turkish, FromQDate({2024, 3, 5})).toStdString(), "5 Mart 2024 Salı");
+}
+
+// The parse reads back the short date texts that locales with ASCII digits and numeric
+// fields write; two-digit years within fifty years of the current one.
+TEST(DateSettingsFrom, ParseReadsTheLocalesShortTextBack) {
+  const QDate dates[] = {{2024, 3, 5}, {2024, 2, 29}, {1999, 12, 31}, {2073, 12, 31}};
+  for (const char* name : {"tr_TR", "de_DE", "en_US", "fr_FR", "ja_JP"}) {
+    const DateSettings settings = DateSettingsFrom(QLocale(QString::fromLatin1(name)));
+    for (const QDate date : dates) {
+      const QString text = ShortDateText(settings, FromQDate(date));
+      EXPECT_EQ(ShortDateParse(text.toStdString(), ShortDateOrder(settings.shortFormat), 2024).date,
+                FromQDate(date))
+          << name << " " << text.toStdString();
     }
   }
 }

@@ -68,6 +68,7 @@ class FailingWindowTest : public WindowTest {
 // still running. (A box shown later, outside the tick, would pile up ten a second.)
 TEST_F(FailingWindowTest, RecurringFailureShowsOneBoxAtATime) {
   OpenWithFailingClock();
+  const ExpectedBoxes answeredHere;
   failingClock.Fail(INT_MAX);
   int mostBoxes = 0;
   bool over = false;

@@ -115,18 +115,24 @@ TEST_F(WindowTest, DayOfTicks) {
       fault(tick, "status bar: " + w.StatusBar1->PanelText(1).toStdString());
     }
 
-    // The marquee's rule: 2 px to the left, back to 635 at or beyond -10 px a character
-    // of the caption as it stands; the readout gives the place before the move.
+    // What holds at every tick, whatever the caption (the exact places of the steps and
+    // wraps are the worked checkpoints of the window's own tests): the readout gives the
+    // place before the tick; the title steps 2 px left or starts again at 635; and it
+    // stays on its path, right of its wrap point (-10 px a character of the caption as
+    // it stands) and not beyond 635.
     const int before = w.Label5->x();
-    const int limit = -10 * Characters(w.Label5->Caption());
+    const int wrapPoint = -10 * Characters(w.Label5->Caption());
+    if (before <= wrapPoint) ++overshootWraps;
     w.HicriTimeTimer();
-    const int expected = before - 2 <= limit ? 635 : before - 2;
-    if (before - 2 < limit) ++overshootWraps;
-    if (w.Label5->x() != expected || w.Label5->y() != 8 ||
+    const int after = w.Label5->x();
+    const bool stepOrRestart = after == before - 2 || after == 635;
+    const bool onPath = after > wrapPoint && after <= 635;
+    if (!stepOrRestart || !onPath || w.Label5->y() != 8 ||
         w.Label6->Caption() != u"Left = "_s + QString::number(before)) {
       ++marqueeFaults;
-      fault(tick, "marquee at " + std::to_string(w.Label5->x()) + ", expected " +
-                      std::to_string(expected) + ", readout " + w.Label6->Caption().toStdString());
+      fault(tick, "marquee from " + std::to_string(before) + " to " + std::to_string(after) +
+                      ", wrap point " + std::to_string(wrapPoint) + ", readout " +
+                      w.Label6->Caption().toStdString());
     }
 
     // The window paints what the ticks moved, as often as a screen would show it
@@ -139,7 +145,7 @@ TEST_F(WindowTest, DayOfTicks) {
   EXPECT_EQ(marqueeFaults, 0) << firstFault;
   EXPECT_EQ(statusFaults, 0) << firstFault;
   EXPECT_EQ(changes, kTicks / kChangeEvery);
-  // A shorter caption came while the title stood beyond its wrap point.
+  // A shorter caption came while the title stood at or beyond its new wrap point.
   EXPECT_GT(overshootWraps, 0);
   ASSERT_GT(residentAfterWarmUp, 0);
   std::fprintf(stderr, "resident after warm-up %ld KB, at the end %ld KB\n", residentAfterWarmUp,

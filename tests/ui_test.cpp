@@ -67,7 +67,8 @@ TEST_F(WindowTest, StartState) {
   EXPECT_EQ(Std(window->windowTitle()), "  Orvak Yaş Hesaplamaları 1.0.0.1");
   EXPECT_EQ(window->size(), QSize(642, 354));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  EXPECT_EQ(window->geometry().center(), window->screen()->availableGeometry().center());
+  EXPECT_TRUE(CentredIn(window->frameGeometry(), window->screen()->availableGeometry()))
+      << "window at " << window->x() << ", " << window->y();
   const Qt::WindowFlags flags = window->windowFlags();
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
   EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
@@ -256,7 +257,8 @@ TEST_P(ClickHesapla, ShowsTheAge) {
     EXPECT_EQ(boxes[i].title, ProgramTitle());
     EXPECT_EQ(boxes[i].icon, QMessageBox::NoIcon);
     EXPECT_EQ(boxes[i].buttons, QStringList{u"Tamam"_s});
-    EXPECT_LE((boxes[i].centre - boxes[i].screenCentre).manhattanLength(), 2);
+    EXPECT_TRUE(CentredIn(boxes[i].frame, boxes[i].available))
+        << "box at " << boxes[i].frame.x() << ", " << boxes[i].frame.y();
   }
   EXPECT_EQ(Std(window->Label1->text()), row.label1);
   EXPECT_EQ(Std(window->Label4->text()), row.label4);

@@ -147,7 +147,8 @@ class TF1::Controls final : public CalculateControls {
 
 TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      dates_{clock, std::move(settings)},
+      settings_{std::move(settings)},
+      dates_{clock, ShortDateOrder(settings_.shortFormat)},
       controls_{std::make_unique<Controls>(*this)},
       announcer_{new Announcer(this)} {
   InstallAccessibleFaces();
@@ -168,7 +169,8 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
   KeepLightFace(Button1);
 
   DateTimePicker1 = Place(new DatePicker(this), "DateTimePicker1", {8, 56, 377, 45});
-  DateTimePicker1->setDisplayFormat(QString::fromStdString(dates_.Settings().longFormat));
+  DateTimePicker1->setLocale(settings_.locale);
+  DateTimePicker1->setDisplayFormat(QString::fromStdString(settings_.longFormat));
   DateTimePicker1->setDateRange(ToQDate(FromYmd(kFirstDate)), ToQDate(FromYmd(kLastDate)));
   SetFont(DateTimePicker1, PixelFont(kArialNarrow, 32, Style::Bold), clGray);
   KeepLightFace(DateTimePicker1);
@@ -307,10 +309,10 @@ void TF1::Button2Click() { close(); }
 
 void TF1::Timer1Timer() {
   StatusBar1->SetPanelText(0, u"......!!.."_s + QString::fromUtf8(ContactAddress) + u"..!......"_s);
-  const std::string date = CheckBox1->isChecked()
-                               ? "30.09." + std::to_string(dates_.CurrentYear())
-                               : dates_.ShortDateText(dates_.Today());
-  StatusBar1->SetPanelText(1, QString::fromStdString(" " + date + " tarihi için değerlendirilir"));
+  const QString date = CheckBox1->isChecked()
+                           ? u"30.09."_s + QString::number(dates_.CurrentYear())
+                           : ShortDateText(settings_, dates_.Today());
+  StatusBar1->SetPanelText(1, u" "_s + date + u" tarihi için değerlendirilir"_s);
 }
 
 void TF1::HicriTimeTimer() {

@@ -6,7 +6,7 @@
 
 #include "age/calculate.h"
 #include "dates/date_services.h"
-#include "dates/date_settings.h"
+#include "ui/qt_dates.h"
 
 class QCheckBox;
 class QPushButton;
@@ -86,6 +86,7 @@ class TF1 final : public QWidget {
   // Tells screen readers the new results, in the order the window shows them.
   void AnnounceResults();
 
+  DateSettings settings_;
   DateServices dates_;
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<DesktopSignature> signature_;

@@ -16,26 +16,12 @@ sys_days ToSysDays(QDate date) {
 sys_days QtClock::Today() const { return ToSysDays(QDate::currentDate()); }
 
 DateSettings DateSettingsFrom(const QLocale& locale) {
-  DateSettings settings;
-  settings.shortFormat = locale.dateFormat(QLocale::ShortFormat).toStdString();
-  settings.longFormat = locale.dateFormat(QLocale::LongFormat).toStdString();
-  for (int m = 1; m <= 12; ++m) {
-    const auto i = static_cast<std::size_t>(m - 1);
-    settings.shortMonthNames[i] = locale.monthName(m, QLocale::ShortFormat).toStdString();
-    settings.longMonthNames[i] = locale.monthName(m, QLocale::LongFormat).toStdString();
-  }
-  for (int d = 1; d <= 7; ++d) {  // Qt counts Monday as 1, as DateSettings does
-    const auto i = static_cast<std::size_t>(d - 1);
-    settings.shortDayNames[i] = locale.dayName(d, QLocale::ShortFormat).toStdString();
-    settings.longDayNames[i] = locale.dayName(d, QLocale::LongFormat).toStdString();
-  }
-  // The ten digits follow the zero in Unicode in every numbering system Qt knows.
-  const char32_t zero = locale.zeroDigit().toUcs4().value(0, U'0');
-  for (char32_t i = 0; i < 10; ++i) {
-    const char32_t digit = zero + i;
-    settings.digits[i] = QString::fromUcs4(&digit, 1).toStdString();
-  }
-  return settings;
+  return {locale, locale.dateFormat(QLocale::ShortFormat).toStdString(),
+          locale.dateFormat(QLocale::LongFormat).toStdString()};
+}
+
+QString ShortDateText(const DateSettings& settings, DateValue value) {
+  return settings.locale.toString(ToQDate(value), QString::fromStdString(settings.shortFormat));
 }
 
 QDate ToQDate(DateValue value) {

@@ -3,9 +3,10 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QString>
+#include <string>
 
 #include "dates/date_services.h"
-#include "dates/date_settings.h"
 #include "dates/date_value.h"
 
 namespace yas {
@@ -16,8 +17,19 @@ class QtClock final : public Clock {
   std::chrono::sys_days Today() const override;
 };
 
-// The short and long date formats, month and day names and digits of a locale.
+// The regional date settings as the window uses them: the locale writes the month and
+// day names and the digits; the two formats (Qt's date pattern letters) are the
+// locale's own unless a test sets others.
+struct DateSettings {
+  QLocale locale;
+  std::string shortFormat;
+  std::string longFormat;
+};
+
 DateSettings DateSettingsFrom(const QLocale& locale);
+
+// A date in the short format, as the locale writes it.
+QString ShortDateText(const DateSettings& settings, DateValue value);
 
 // The one conversion between QDate and DateValue; the time of day is dropped.
 QDate ToQDate(DateValue value);
