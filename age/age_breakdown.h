@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time lived between a birth date and a reference date, as whole years,
 // months and days.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculate command behind "Hesapla": settles the reference date, refuses
 // future birth dates, runs the chosen calendar display, and writes the age.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Advice on kindergarten and primary-school enrolment, chosen by age in whole months.
 #pragma once
 

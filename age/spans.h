@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spans of whole days in the age breakdown's units, and calendar month steps.
 #pragma once
 

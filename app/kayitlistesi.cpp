@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kayıt Listesi: the class-list window; a list named on the command line is opened.
 #include "listwindow/start.h"
 #include "ui/application.h"

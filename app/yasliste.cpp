@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // yasliste: a class list in, every child's months, enrolment status and its explanation
 // out, under the rule set in force.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one date through the program's arithmetic, against the floor of one
 // std::chrono conversion from a day count to a calendar date.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CSV reader and writer over a million generated class-list rows held in memory,
 // so that the figures are the parser's and not the disk's.
 #include <benchmark/benchmark.h>

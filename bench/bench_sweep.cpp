@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every day from 1 January 1601 to 31 December 9999 through the Hijri and Rumi
 // conversions, beside the same sweep by ICU: its islamic-civil calendar, and its
 // Gregorian calendar made purely Julian. Each sweep's results are checked day by day

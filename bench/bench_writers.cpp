@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of writing a class list as an .xlsx workbook, up to a million rows, streamed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

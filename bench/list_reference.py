@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The yardstick for yasliste: a short script with the csv and datetime modules that does
 the same work on a ';' CSV list with a "Doğum Tarihi" column: whole calendar months at
 30 September of the year given, the status looked up in the same table, three columns

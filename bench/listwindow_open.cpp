@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class-list window opening a list offscreen: quits once the table has painted its
 // first rows (--first-rows) or once the whole list is read (--whole), for
 // scripts/list-window-bench.sh. Usage: listwindow_open MODE LIST

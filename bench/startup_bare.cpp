@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the program's start-up and idle cost: a bare Qt window of the same size
 // with one label that two 100 ms timers move 2 px a tick, as the program's two timers do.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the start-up benchmarks share: their command line, quitting right after the
 // window's first paint, and idling for a while with the window's timers running.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up as the program entry does it (application object, Qt's
 // Turkish texts, the system's clock and date settings, TF1 shown), able to quit after
 // the first paint or after idling a while for the start-up and idle benchmarks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a calendar display writes to: a label's caption and the message box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hijri (Islamic lunar) date of a day by a fixed arithmetic rule, the two
 // religious holidays, and the display that announces a birth date in it.
 //

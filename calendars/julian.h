@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The proleptic Julian calendar on the std::chrono day count.
 //
 // Rule: every year divisible by 4 is a leap year (29 February); there is no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Rumi date of a day, and the display that announces a birth date in it.
 //
 // The Rumi calendar is the Ottoman fiscal calendar: the months and days of the Julian

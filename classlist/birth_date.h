@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A birth date as class lists write it: d.M.yyyy, dd.MM.yyyy, d/M/yyyy or yyyy-MM-dd,
 // or a real date cell of a workbook.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "classlist/class_list.h"
 
 #include <algorithm>

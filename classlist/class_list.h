@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A class list read from a file and written back with each child's months, status and
 // explanation: the header and birth-date column found, every row evaluated in turn.
 #pragma once

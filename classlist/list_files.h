@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Class lists on disk: a list opened by its file type, and an output file written beside
 // its destination and renamed into place only when it is whole.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Many records held compactly: every cell's text, with its date or number where it has
 // one, packed into shared blocks (a few bytes a cell over the text itself), and read back
 // exactly as stored. A class list of 100,000 children fits in about the size of its file.

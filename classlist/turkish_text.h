@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turkish text as people search and sort it: case folded the Turkish way (I with ı, İ
 // with i) and names ordered by the Turkish alphabet (c < ç < d, g < ğ < h, ı < i,
 // o < ö < p, s < ş < t, u < ü < v).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The date services the program's logic uses: today, the current year, and the
 // short-date parse under the regional settings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The short date format as the regional settings give it, and a date read back from text.
 #pragma once
 

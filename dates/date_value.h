@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DateValue: the program's date currency, and its one bridge to std::chrono.
 #pragma once
 

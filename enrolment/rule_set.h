@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enrolment rule sets: which status a child has at each age in completed months, as
 // decreed by a regulation. Each set is a JSON file; the code below only computes.
 #pragma once

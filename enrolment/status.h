@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child's months of age and status under a rule set, and the birth dates each status
 // spans in a school year.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV class lists: the dialect guessed, records read chunk by chunk, rows written back.
 #include "formats/csv.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV as spreadsheets in Turkey write it: ';', ',' or tab between fields, UTF-8 with or
 // without a byte-order mark or Windows-1254, quoted fields with separators, quotes and
 // line breaks inside.

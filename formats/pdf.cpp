@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class list as printed pages: laid out once to learn the page count, then painted.
 #include "formats/pdf.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class list as printed pages (Qt Gui): A4, a title with the school year, the rule
 // set and its regulation, the children grouped by status with counts, page numbers. A
 // section whose rows all have the same Açıklama prints it once, above its table.

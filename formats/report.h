@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a class-list writer is told about the list it writes, and the writer interface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows and cells as the class-list readers give them and the writers take them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // .xlsx workbooks (Office Open XML spreadsheets): the first sheet read as records, and a
 // class list written with real date cells, a bold frozen filtered header and a summary.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .xlsx reader: libzip opens the package, expat parses its parts, and the first
 // worksheet is parsed a chunk at a time as its rows are asked for.
 #include <expat.h>

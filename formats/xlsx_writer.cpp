@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class list as an .xlsx workbook, streamed row by row through libxlsxwriter.
 #include <xlsxwriter.h>
 

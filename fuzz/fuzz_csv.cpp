@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the CSV reader: every record it gives must be valid UTF-8
 // within the limit, the only failure a TooLarge one, and the first records written by
 // the CSV writer must read back as the same cells.

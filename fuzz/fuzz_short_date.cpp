@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the date-format reader and the short-date parse: any input
 // must end in a date within the program's range or a clean failure.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the .xlsx reader under small limits: any input must end in
 // rows within those limits and then the end or a clean error, never a crash or a hang.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "listwindow/add_child_dialog.h"
 
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Çocuk Ekle": one field for each column of the list, the birth date checked with the
 // engine's own reading of dates before the child is taken.
 #pragma once

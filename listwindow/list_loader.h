@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads a class list on a worker thread and hands it to the window in chunks, the first
 // as soon as the header and the birth-date column are found, so that a long list shows
 // its first rows at once and can be cancelled while the rest arrives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loaded class list as a table: the list's own columns, then Ay, Durum and Açıklama
 // worked out under the chosen rule set and school year, filtered and sorted through an
 // index of the rows shown. The cells are held packed (classlist::RowStore) with each

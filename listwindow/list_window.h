@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Kayıt Listesi": a class list opened from a file (or begun by hand), every child's
 // months, status and explanation under the chosen school year and rule set, filters, the
 // count of each status, the birth-date ranges, export and printing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start: the installed rule sets read, the window shown, and the list named
 // on the command line opened.
 #pragma once

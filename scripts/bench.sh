@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the benchmarks in Release in build-bench/, runs them
 # with repetitions, and prints the medians and the two ratios the targets are set on:
 # one date through Hijri, Rumi and the breakdown against one std::chrono conversion

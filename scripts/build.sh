@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, then configures and builds the project in build/. SETUP picks
 # the packages (run, the default, or test); the tests are built when GoogleTest is there.
 set -euo pipefail

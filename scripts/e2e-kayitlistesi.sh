@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the class-list window's end-to-end test: the built KayitListesi started with a
 # list in a virtual X server with a window manager and a session bus, driven only through
 # the accessibility interface. PROGRAM overrides the executable.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Listens to the program through Orca, the GNOME screen reader: in a virtual X server
 # with a window manager and a session bus, Orca runs headless and writes every utterance
 # to its debug log. The script enters a birth date with the keyboard, presses "Hesapla"

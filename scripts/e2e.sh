@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the end-to-end suite: the built program, started as a person would start it, in a
 # virtual X server with a window manager and a session bus, driven only through the
 # accessibility interface, once for each regional setting. PROGRAM overrides the executable

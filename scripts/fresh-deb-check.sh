@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package into a freshly bootstrapped Debian 12 (minbase) with apt, as
 # on a new machine, and starts the installed program there in a virtual X server: the
 # package's dependencies alone must be enough. Needs network access to Debian's mirror and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs them one after another
 # from the committed seed corpora, FUZZ_SECONDS in all (90 by default) shared evenly.
 set -euo pipefail

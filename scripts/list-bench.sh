@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # yasliste against a short Python script doing the same month count and lookup, side by
 # side in one hyperfine run over a generated list of LIST_ROWS rows (1,000,000 by
 # default); then yasliste's peak memory for that list and for 1,000 rows. Builds in

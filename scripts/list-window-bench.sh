@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The class-list window against yasliste on a generated list of LIST_ROWS rows (100,000 by
 # default), side by side in one hyperfine run, offscreen: the window (its own start-up
 # included) until its table has painted the first rows, and until the whole list is read;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks it without touching the system: lintian (no errors,
 # no warnings), the package unpacked into a throwaway folder, its desktop entry and
 # AppStream metainfo validated there, and the unpacked programs driven: the end-to-end

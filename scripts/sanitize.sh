@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
 # and runs the whole test suite there. Any finding fails the run.
 set -euo pipefail

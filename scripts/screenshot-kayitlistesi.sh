@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/kayitlistesi.png from the real program under Xvfb: Turkish settings, the clock
 # at 5 March 2025 (school year 2025–2026, the 2019 rules), the sample class of 30 children
 # in tests/data/ornek-sinif.csv opened; and docs/kayitlistesi-pdf.png, the first page of

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/screenshot.png from the real program under Xvfb: Turkish settings, the clock
 # at 5 March 2024, a birth date of 15 March 2018 entered and "Hesapla" clicked. Then it
 # clicks "Çıkış" and checks that the program and its windows are gone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs: `run` (build and start the programs, the
 # default) or `test` (that, and everything the tests, benchmarks and package checks use).
 # Finds what is missing first: with nothing missing it needs no root and changes nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and idle cost of the real window against a bare Qt window, in one run under
 # Xvfb: start to first paint (hyperfine), peak RSS and start-up CPU (/usr/bin/time -v),
 # and the CPU used over 10 s of idling with both timers. Prints medians and the ratios

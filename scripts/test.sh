@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the unit and window tests (ctest),
 # the end-to-end suite in eight regional settings, the Debian package installed and driven,
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, and a

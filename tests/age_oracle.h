@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The age breakdown worked out another way, for tests only. Its calendar is built by
 // walking every day from 1 January 1500 to 31 December 9999 with the Gregorian month
 // lengths, so a calendar month is stepped by looking the month up, never by year and

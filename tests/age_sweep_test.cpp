@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The age breakdown and the month step over the whole date range, against an oracle that
 // builds its calendar by walking the days and divides its spans as real numbers
 // (tests/age_oracle.h), so that neither the chrono arithmetic nor the integer quotients

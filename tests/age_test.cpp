@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Month arithmetic, the age breakdown and the enrolment advice.
 #include <gtest/gtest.h>
 

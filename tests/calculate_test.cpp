@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculate command, driven through a substitute of the window's controls.
 #include <gtest/gtest.h>
 

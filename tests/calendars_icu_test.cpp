@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hijri and Rumi conversions against ICU's calendars, every day of the program's range.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hijri, Julian and Rumi conversions and the displays that announce them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class-list pipeline: birth dates as lists write them, the header and the
 // birth-date column found, and every row kept, in order, with its result.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV class lists: dialect detection, quoting, line ends, encodings, limits, and the
 // writer read back.
 #include <gtest/gtest.h>

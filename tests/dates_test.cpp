@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date values, the Gregorian split, the short date format's order and the short-date parse.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The enrolment rules engine: the installed rule sets, month counts, statuses, birth-date
 // ranges and the refusal of broken rule files.
 #include <gtest/gtest.h>

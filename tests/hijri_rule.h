@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hijri rule in its literal form, for tests only: real arithmetic from the Gregorian
 // year, month and day, every integer part taken by IntPart with its 1e-7 tolerance. The
 // program's ToHijri takes the same steps in integers from the day count; the tests hold

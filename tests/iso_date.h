@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ISO text of a date, for test failure messages (this standard library has no
 // operator<< for the calendar types yet).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The class-list window driven offscreen: lists opened, recomputed on a change of year or
 // rule set, filtered and sorted, error rows, children added by hand, export, bad files.
 #include <gtest/gtest.h>

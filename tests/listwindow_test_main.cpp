@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the class-list window's tests offscreen under one application object with Qt's
 // Turkish texts, and checks at the end that no window is left open.
 #include <gtest/gtest.h>

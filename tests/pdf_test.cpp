@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed list, written as PDF and read back with poppler's pdftotext, pdfinfo and
 // pdffonts: what a reader of the file would find, page by page.
 #include "formats/pdf.h"

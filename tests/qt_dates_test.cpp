@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's dates and locales at the program's edge: the settings read from a locale give the
 // texts Qt itself gives and the parse reads them back, and QDate and DateValue convert
 // both ways.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what a workbook holds, one fact a line, for the writer's tests to check.
 
   sheet <name>                       every sheet, in order

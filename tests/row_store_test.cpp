@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rows held compactly and read back exactly, and Turkish case folding and ordering.
 #include <gtest/gtest.h>
 

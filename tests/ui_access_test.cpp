@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as screen readers and dictation tools reach it: the roles of the window,
 // the status bar and the calendar group; results announced without moving the focus; a
 // hidden label that stays silent; a picker whose text is always its date; and "Hesapla"

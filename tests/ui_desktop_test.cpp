@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on other desktops: its place on small or scaled screens, the signature
 // where windows cannot be shaped, and its texts under a dark palette and a large font.
 #include <gtest/gtest.h>

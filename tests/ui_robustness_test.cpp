@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under a recurring failure and at the ends of its date range: a handler
 // that fails at every tick opens one error box at a time; the clock on a leap day, the
 // last day and the first day gives the program's results and messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A day of the window's two timers: the status bar and the marquee through 864,000
 // ticks, the title's caption rewritten by calculations in between, in memory that
 // does not grow.

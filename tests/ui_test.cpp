@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window TF1, driven offscreen with a pinned clock and pinned date settings.
 #include <gtest/gtest.h>
 

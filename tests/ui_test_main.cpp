@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the window's tests offscreen under one application object, with Turkish regional
 // settings and Qt's Turkish texts, and checks at the end that no window is left open.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for driving the real window: a fixture that opens it with a pinned clock and
 // Turkish date settings and fails a test on a message box it did not expect, and message
 // boxes answered as they open.

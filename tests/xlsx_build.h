@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds .xlsx packages in memory with libzip, for the reader's tests and fuzz target.
 #pragma once
 

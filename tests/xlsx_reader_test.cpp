@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .xlsx reader: workbooks written by openpyxl and by hand, dates in both date
 // systems, the number formats that make a date, and hostile packages that must end in
 // the right error.

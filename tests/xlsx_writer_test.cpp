@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The .xlsx list writer, its workbooks read back by openpyxl (tests/read_xlsx.py): an
 // independent reader, so a cell libxlsxwriter or the writer got wrong shows up here.
 #include <gtest/gtest.h>

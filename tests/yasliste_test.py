@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """yasliste from the outside: real-looking class lists in, the files it writes read back
 by independent readers (openpyxl for workbooks, pdftotext for PDF), exit statuses."""
 import csv

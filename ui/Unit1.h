@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unit1: the main window TF1, its controls and its event handlers.
 #pragma once
 

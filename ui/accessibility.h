@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What screen readers see of the window: its role as a frame, the status bar's role,
 // the calendar choice as one group, a date picker that refuses what is not a date, and
 // announcements of new results that leave the focus where it is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own kinds of control: a self-sizing label, a bevelled panel, a bevel
 // frame, the status bar, and the date picker.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up signature: text painted in large red letters outside the program's window.
 #pragma once
 

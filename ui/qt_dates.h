@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edge where Qt's clock, locale and dates meet the program's own date types.
 #pragma once
 

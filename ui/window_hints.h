@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window-manager hints that Qt gives no way to ask for on X11. Elsewhere they do nothing.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real, built Kayıt Listesi the way a screen-reader user would, through the
 accessibility interface (AT-SPI) alone: it starts the program with a class list, reads the
 table cell by cell, the summary in the status bar and the birth-date ranges tab, moves to

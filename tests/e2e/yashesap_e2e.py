@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real, built program the way a screen-reader user would: only through the
 accessibility interface (AT-SPI). It sets the birth date in the date picker, ticks the
 30-September option and the calendars, presses "Hesapla", reads and dismisses each message
