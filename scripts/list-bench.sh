@@ -3,8 +3,9 @@
 # yasliste against a short Python script doing the same month count and lookup, side by
 # side in one hyperfine run over a generated list of LIST_ROWS rows (1,000,000 by
 # default); then yasliste's peak memory for that list and for 1,000 rows. Builds in
-# Release in build-bench/. Fails when a target is missed (at least 20x faster; at most
-# 1.5x the memory of the small list).
+# Release in build-bench/. Fails when a target is missed: at least 20x less processor time
+# than the script (the wall-clock medians are printed beside it), at most 1.5x the memory
+# of the small list.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh test
@@ -50,16 +51,21 @@ small_kb=$(peak "$work/small.csv")
 python3 - "$work/hyperfine.json" "$big_kb" "$small_kb" "$rows" <<'PY'
 import json, sys
 runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-ours, theirs = runs["yasliste"]["median"], runs["python"]["median"]
+ours, theirs = runs["yasliste"], runs["python"]
+cpu = lambda r: r["user"] + r["system"]
+wall = theirs["median"] / ours["median"]
+speed = cpu(theirs) / cpu(ours)
 big, small = int(sys.argv[2]), int(sys.argv[3])
-speed, memory = theirs / ours, big / small
+memory = big / small
 print()
-print(f"| {sys.argv[4]} rows | median |")
-print("|---|---|")
-print(f"| yasliste | {ours * 1000:.0f} ms |")
-print(f"| Python csv + datetime | {theirs * 1000:.0f} ms |")
-print(f"| speed-up | {speed:.1f}x (target >= 20x) |")
-print(f"| peak RSS, this list / 1,000 rows | {big} KB / {small} KB = {memory:.2f}x (target <= 1.5x) |")
+print(f"| {sys.argv[4]} rows | wall, median | CPU (user + system), mean |")
+print("|---|---|---|")
+print(f"| yasliste | {ours['median'] * 1000:.0f} ms | {cpu(ours) * 1000:.0f} ms |")
+print(f"| Python csv + datetime | {theirs['median'] * 1000:.0f} ms | {cpu(theirs) * 1000:.0f} ms |")
+print(f"| speed-up | {wall:.1f}x | {speed:.1f}x (target >= 20x) |")
+print(f"| peak RSS, this list / 1,000 rows | {big} KB / {small} KB = {memory:.2f}x (target <= 1.5x) | |")
+# On a shared machine the wall clock also measures the neighbours; the processor time each
+# program used is what the target is judged on.
 missed = [w for w, ok in (("speed", speed >= 20), ("memory", memory <= 1.5)) if not ok]
 if missed:
     print("target missed: " + ", ".join(missed))

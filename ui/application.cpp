@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -32,7 +33,7 @@ std::function<void(std::string_view)>& HandlerProbe() {
 }
 
 constexpr const char* kNoDisplay =
-    "YasHesap: ekran bulunamadı; pencere açılamıyor (DISPLAY veya WAYLAND_DISPLAY tanımlı değil)\n";
+    ": ekran bulunamadı; pencere açılamıyor (DISPLAY veya WAYLAND_DISPLAY tanımlı değil)\n";
 
 // Watches the platform's start: Qt ends a program whose platform fails to open with an
 // abort; this ends it with one line and exit status 1.
@@ -58,6 +59,8 @@ bool ChooseDisplay() {
     if (Set("WAYLAND_DISPLAY") && Set("DISPLAY")) {
       qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     } else if (!Set("WAYLAND_DISPLAY") && !Set("DISPLAY")) {
+      // Named as started, so that each program of the package says which one it is.
+      std::fputs(program_invocation_short_name, stderr);
       std::fputs(kNoDisplay, stderr);
       return false;
     }
