@@ -541,7 +541,9 @@ class CsvWriter final : public ListWriter {
   }
 
   void AppendField(std::string_view text) {
-    if (!NeedsQuotes(text)) {
+    // A field that begins with U+FEFF is quoted too: first in a file written without a
+    // byte-order mark, it would be read back as one and dropped.
+    if (!NeedsQuotes(text) && !text.starts_with("\xEF\xBB\xBF")) {
       buffer_.append(text);
       return;
     }

@@ -364,6 +364,10 @@ TEST(CsvWriter, QuotesWhereverTheCharacterStands) {
       }
     }
   }
+  // A field that begins with U+FEFF, first in a file without a mark, is not taken for one.
+  const std::string withMark = Write(WithHeader({"\xEF\xBB\xBF" "Ad", "b"}), {{"1", "2"}}, false);
+  EXPECT_EQ(ReadBytes(withMark).records.at(0),
+            (std::vector<std::string>{"\xEF\xBB\xBF" "Ad", "b"}));
   // Bytes next to the specials' values and UTF-8 continuation bytes need none.
   const std::string plain = "<:!#\x0B\x0C\x09ÇĞİÖŞÜçğıöşü-+";
   EXPECT_EQ(Write(WithHeader({"a"}), {{plain}}, false), "a\r\n" + plain + "\r\n");
