@@ -5,9 +5,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "formats/utf8.h"
+
 namespace yas::classlist {
 
 namespace {
+
+using formats::AppendUtf8;
 
 // One code point off the front of `text`; a byte that does not start valid UTF-8 comes
 // back as itself, in 0xDC80–0xDCFF so that it matches no letter.
@@ -64,19 +68,6 @@ std::uint32_t Weight(char32_t cp) {
     return 16 + static_cast<std::uint32_t>(at);
   }
   return 64 + static_cast<std::uint32_t>(cp);
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace

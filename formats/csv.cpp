@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/utf8.h"
+
 namespace yas::formats {
 namespace {
 
@@ -44,25 +46,14 @@ constexpr std::array<char16_t, 128> kWindows1254High = {
 
 // The same table already encoded, so that decoding a byte is one short append.
 struct Utf8Char {
-  char bytes[3];
+  char bytes[4];
   std::uint8_t size;
 };
 
 constexpr std::array<Utf8Char, 128> EncodeHighHalf() {
   std::array<Utf8Char, 128> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const char16_t c = kWindows1254High[i];
-    Utf8Char& out = table[i];
-    if (c < 0x800) {
-      out.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-      out.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-      out.size = 2;
-    } else {
-      out.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-      out.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-      out.size = 3;
-    }
+    table[i].size = static_cast<std::uint8_t>(EncodeUtf8(kWindows1254High[i], table[i].bytes));
   }
   return table;
 }
@@ -86,51 +77,7 @@ void AppendWindows1254(std::string& out, std::string_view bytes) {
   }
 }
 
-// The length of the well-formed UTF-8 sequence starting at p (Unicode's table 3-7: no
-// overlong forms, no surrogates, nothing past U+10FFFF); 0 where none starts there; -1
-// where the bytes begin one but `end` cuts it short.
-int Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
-  const unsigned char lead = *p;
-  if (lead < 0x80) return 1;
-  int length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  for (int i = 1; i < length; ++i) {
-    if (p + i == end) return -1;
-    if (p[i] < low || p[i] > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-  }
-  return length;
-}
-
-bool IsUtf8(std::string_view text) {
-  auto p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto end = p + text.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    const int length = Utf8SequenceLength(p, end);
-    if (length <= 0) return false;
-    p += length;
-  }
-  return true;
-}
+bool IsUtf8(std::string_view text) { return CheckUtf8(text) == Utf8Check::Valid; }
 
 // UTF-8 as it stands, except bytes that are no part of a well-formed sequence: those are
 // read as Windows-1254, the other encoding such a file could have been saved in.
@@ -151,21 +98,7 @@ void AppendUtf8Lenient(std::string& out, std::string_view text) {
 
 // Like IsUtf8, but a sequence cut by the end of the sample still counts: the sample
 // stops at a fixed size, wherever that falls.
-bool SampleIsUtf8(std::string_view sample) {
-  auto p = reinterpret_cast<const unsigned char*>(sample.data());
-  const auto end = p + sample.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    const int length = Utf8SequenceLength(p, end);
-    if (length == 0) return false;
-    if (length < 0) return true;
-    p += length;
-  }
-  return true;
-}
+bool SampleIsUtf8(std::string_view sample) { return CheckUtf8(sample) != Utf8Check::Invalid; }
 
 // How many times `separator` occurs outside quotes in each of the first non-empty
 // records of the sample. A record cut by the end of the sample is left out unless it

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/utf8.h"
 #include "formats/xlsx.h"
 
 namespace yas::formats {
@@ -123,24 +124,6 @@ std::optional<CellRef> ParseCellRef(std::string_view text) {
   if (!row || *row == 0 || digits.size() != Trim(digits).size()) return std::nullopt;
   ref.row = *row;
   return ref;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The UTF-16 unit of an "_xHHHH_" escape starting at `at`.
