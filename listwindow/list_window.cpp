@@ -57,6 +57,21 @@ QString Count(std::size_t n) {
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// A control with the object name the tests find it by and the name a screen reader says.
+template <typename Control>
+Control* Named(Control* control, const char* objectName, const QString& accessibleName) {
+  control->setObjectName(QLatin1String(objectName));
+  control->setAccessibleName(accessibleName);
+  return control;
+}
+
+// The label before a control, whose mnemonic moves the focus to it.
+QLabel* LabelFor(QWidget* control, const QString& text) {
+  auto* label = new QLabel(text, control->parentWidget());
+  label->setBuddy(control);
+  return label;
+}
+
 }  // namespace
 
 ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_month_day today,
@@ -73,9 +88,7 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
   column->addWidget(BuildChoices());
-  tabs_ = new QTabWidget(central);
-  tabs_->setObjectName(QStringLiteral("tabs"));
-  tabs_->setAccessibleName(QStringLiteral("Sayfalar"));
+  tabs_ = Named(new QTabWidget(central), "tabs", QStringLiteral("Sayfalar"));
   tabs_->addTab(BuildListPage(), QStringLiteral("&Liste"));
   tabs_->addTab(BuildRangesPage(), QStringLiteral("&Doğum Tarihi Aralıkları"));
   column->addWidget(tabs_, 1);
@@ -123,6 +136,10 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
   connect(statusFilter_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyFilter);
   connect(errorsOnly_, &QCheckBox::toggled, this, &ListWindow::ApplyFilter);
   connect(cancel_, &QPushButton::clicked, this, &ListWindow::CancelLoad);
+  // Short loads finish before the bar would only flicker.
+  showLoadBar_ = new QTimer(this);
+  showLoadBar_->setSingleShot(true);
+  showLoadBar_->setInterval(250);
   connect(showLoadBar_, &QTimer::timeout, loadBar_, &QWidget::show);
 
   // Initial state.
@@ -197,21 +214,13 @@ QWidget* ListWindow::BuildChoices() {
   auto* box = new QWidget(this);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
-  year_ = new QComboBox(box);
-  year_->setObjectName(QStringLiteral("year"));
-  year_->setAccessibleName(QStringLiteral("Eğitim öğretim yılı"));
-  auto* yearLabel = new QLabel(QStringLiteral("Eğitim öğretim &yılı:"), box);
-  yearLabel->setBuddy(year_);
-  ruleSet_ = new QComboBox(box);
-  ruleSet_->setObjectName(QStringLiteral("rules"));
-  ruleSet_->setAccessibleName(QStringLiteral("Kural takımı"));
+  year_ = Named(new QComboBox(box), "year", QStringLiteral("Eğitim öğretim yılı"));
+  ruleSet_ = Named(new QComboBox(box), "rules", QStringLiteral("Kural takımı"));
   ruleSet_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  auto* rulesLabel = new QLabel(QStringLiteral("&Kural takımı:"), box);
-  rulesLabel->setBuddy(ruleSet_);
-  row->addWidget(yearLabel);
+  row->addWidget(LabelFor(year_, QStringLiteral("Eğitim öğretim &yılı:")));
   row->addWidget(year_);
   row->addSpacing(16);
-  row->addWidget(rulesLabel);
+  row->addWidget(LabelFor(ruleSet_, QStringLiteral("&Kural takımı:")));
   row->addWidget(ruleSet_);
   row->addStretch(1);
   return box;
@@ -222,26 +231,17 @@ QWidget* ListWindow::BuildListPage() {
   auto* column = new QVBoxLayout(page);
 
   auto* filters = new QHBoxLayout;
-  search_ = new QLineEdit(page);
-  search_->setObjectName(QStringLiteral("search"));
-  search_->setAccessibleName(QStringLiteral("Ara"));
+  search_ = Named(new QLineEdit(page), "search", QStringLiteral("Ara"));
   search_->setPlaceholderText(QStringLiteral("Ad, soyad ya da başka bir sütunda ara"));
   search_->setClearButtonEnabled(true);
-  auto* searchLabel = new QLabel(QStringLiteral("&Ara:"), page);
-  searchLabel->setBuddy(search_);
-  statusFilter_ = new QComboBox(page);
-  statusFilter_->setObjectName(QStringLiteral("statusFilter"));
-  statusFilter_->setAccessibleName(QStringLiteral("Durum süzgeci"));
+  statusFilter_ = Named(new QComboBox(page), "statusFilter", QStringLiteral("Durum süzgeci"));
   statusFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  auto* statusLabel = new QLabel(QStringLiteral("D&urum:"), page);
-  statusLabel->setBuddy(statusFilter_);
-  errorsOnly_ = new QCheckBox(QStringLiteral("Yalnız &hatalı satırlar"), page);
-  errorsOnly_->setObjectName(QStringLiteral("errorsOnly"));
-  errorsOnly_->setAccessibleName(QStringLiteral("Yalnız hatalı satırlar"));
-  filters->addWidget(searchLabel);
+  errorsOnly_ = Named(new QCheckBox(QStringLiteral("Yalnız &hatalı satırlar"), page), "errorsOnly",
+                      QStringLiteral("Yalnız hatalı satırlar"));
+  filters->addWidget(LabelFor(search_, QStringLiteral("&Ara:")));
   filters->addWidget(search_, 1);
   filters->addSpacing(12);
-  filters->addWidget(statusLabel);
+  filters->addWidget(LabelFor(statusFilter_, QStringLiteral("D&urum:")));
   filters->addWidget(statusFilter_);
   filters->addSpacing(12);
   filters->addWidget(errorsOnly_);
@@ -258,9 +258,7 @@ QWidget* ListWindow::BuildListPage() {
   empty_->setObjectName(QStringLiteral("emptyHint"));
   empty_->setAlignment(Qt::AlignCenter);
   empty_->setWordWrap(true);
-  table_ = new QTableView(stack_);
-  table_->setObjectName(QStringLiteral("table"));
-  table_->setAccessibleName(QStringLiteral("Sınıf listesi"));
+  table_ = Named(new QTableView(stack_), "table", QStringLiteral("Sınıf listesi"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setAlternatingRowColors(true);
@@ -282,22 +280,15 @@ QWidget* ListWindow::BuildListPage() {
   auto* load = new QHBoxLayout(loadBar_);
   load->setContentsMargins(0, 0, 0, 0);
   loadText_ = new QLabel(loadBar_);
-  progress_ = new QProgressBar(loadBar_);
-  progress_->setObjectName(QStringLiteral("progress"));
-  progress_->setAccessibleName(QStringLiteral("Liste okunuyor"));
-  cancel_ = new QPushButton(QStringLiteral("İptal"), loadBar_);
-  cancel_->setObjectName(QStringLiteral("cancel"));
-  cancel_->setAccessibleName(QStringLiteral("Okumayı iptal et"));
+  progress_ = Named(new QProgressBar(loadBar_), "progress", QStringLiteral("Liste okunuyor"));
+  cancel_ = Named(new QPushButton(QStringLiteral("İptal"), loadBar_), "cancel",
+                  QStringLiteral("Okumayı iptal et"));
   cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
   load->addWidget(loadText_);
   load->addWidget(progress_, 1);
   load->addWidget(cancel_);
   loadBar_->hide();
   column->addWidget(loadBar_);
-  // Short loads finish before the bar would only flicker.
-  showLoadBar_ = new QTimer(this);
-  showLoadBar_->setSingleShot(true);
-  showLoadBar_->setInterval(250);
   return page;
 }
 
@@ -307,9 +298,7 @@ QWidget* ListWindow::BuildRangesPage() {
   rangesTitle_ = new QLabel(page);
   rangesTitle_->setObjectName(QStringLiteral("rangesTitle"));
   rangesTitle_->setWordWrap(true);
-  ranges_ = new QTableWidget(page);
-  ranges_->setObjectName(QStringLiteral("ranges"));
-  ranges_->setAccessibleName(QStringLiteral("Doğum tarihi aralıkları"));
+  ranges_ = Named(new QTableWidget(page), "ranges", QStringLiteral("Doğum tarihi aralıkları"));
   ranges_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ranges_->setSelectionBehavior(QAbstractItemView::SelectRows);
   ranges_->verticalHeader()->hide();
