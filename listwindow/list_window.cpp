@@ -41,6 +41,7 @@
 #include "listwindow/add_child_dialog.h"
 #include "listwindow/list_loader.h"
 #include "listwindow/list_model.h"
+#include "ui/built_icon.h"
 
 namespace yas::listwindow {
 
@@ -79,7 +80,8 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
     : QMainWindow(parent), rules_(std::move(rules)) {
   setObjectName(QStringLiteral("KayitListesi"));
   setWindowTitle(kTitle);
-  setWindowIcon(QIcon(QStringLiteral(":/icons/kayitlistesi.svg")));
+  // The sizes an X title bar asks a scalable icon for.
+  setWindowIcon(BuiltIcon(QStringLiteral("kayitlistesi"), {16, 32, 64, 128}));
   setAcceptDrops(true);
   resize(1000, 680);
 

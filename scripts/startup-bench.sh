@@ -5,11 +5,12 @@
 # and the CPU used over 10 s of idling with both timers. Prints medians and the ratios
 # window ÷ bare, and leaves the raw figures in $BUILD_DIR/startup-bench/.
 #
-# Settings (environment): BUILD_DIR (build-startup), ROUNDS (3) of RUNS (10) hyperfine
-# runs each after WARMUP (3), RSS_RUNS (11), IDLE_RUNS (7), IDLE_SECONDS (10).
+# Settings (environment): BUILD_DIR (build-startup), ROUNDS (10) of RUNS (5) hyperfine
+# runs each after WARMUP (2), RSS_RUNS (11), IDLE_RUNS (7), IDLE_SECONDS (10).
 #
-# The two programs take turns throughout (hyperfine in rounds, the other runs one of
-# each at a time), so that a change in the machine's load falls on both alike.
+# The two programs take turns throughout (hyperfine in short rounds, the other runs one
+# of each at a time), so that a change in the machine's load falls on both alike; the
+# median of the rounds' own ratios is printed beside the ratio of the overall medians.
 #
 # Idle CPU: each program counts its own CPU time (getrusage: user and system, all
 # threads) from one second after its first paint to IDLE_SECONDS later, so that neither
@@ -29,9 +30,9 @@ if [ "${1:-}" != --inside-xvfb ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash "$0" --inside-xvfb
 fi
 
-rounds="${ROUNDS:-3}"
-runs="${RUNS:-10}"
-warmup="${WARMUP:-3}"
+rounds="${ROUNDS:-10}"
+runs="${RUNS:-5}"
+warmup="${WARMUP:-2}"
 rss_runs="${RSS_RUNS:-11}"
 idle_runs="${IDLE_RUNS:-7}"
 idle_seconds="${IDLE_SECONDS:-10}"
@@ -92,9 +93,13 @@ def median_own(pattern, name):
         float(re.search(name + r": ([0-9.]+)", open(p).read()).group(1)) for p in glob.glob(pattern))
 
 first_paint = {"bare": [], "window": []}
+round_ratios = []
 for path in glob.glob(f"{out}/first-paint-*.json"):
+    medians = {}
     for result in json.load(open(path))["results"]:
         first_paint[result["command"]] += result["times"]
+        medians[result["command"]] = statistics.median(result["times"])
+    round_ratios.append(medians["window"] / medians["bare"])
 
 idle = f"idle CPU, {idle_seconds:g} s after settling (ms)"
 rows = []
@@ -122,6 +127,8 @@ for key in rows[0]:
     target = targets.get(key)
     verdict = f"<= {target}  {'met' if ratio <= target else 'MISSED'}" if target else ""
     print(f"{key:<40}{bare:>9.1f}{window:>9.1f}{ratio:>7.2f}  {verdict}")
+print(f"start to first paint, the rounds' own ratios: median {statistics.median(round_ratios):.2f}, "
+      f"from {min(round_ratios):.2f} to {max(round_ratios):.2f} over {len(round_ratios)} rounds")
 for name, row in zip(("bare", "window"), rows):
     print(f"idle, {name}: {row[idle] / idle_seconds / 10:.2f} % of one core")
 PY

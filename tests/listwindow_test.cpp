@@ -46,6 +46,7 @@
 #include "listwindow/add_child_dialog.h"
 #include "listwindow/list_model.h"
 #include "listwindow/list_window.h"
+#include "tests/built_icon_check.h"
 
 namespace yas::listwindow {
 namespace {
@@ -865,6 +866,12 @@ TEST_F(ListWindowTest, OpensAFileDroppedOnTheWindow) {
   QTRY_VERIFY(window->model() != nullptr && !window->loading());
   EXPECT_EQ(window->model()->rowCount(), 6);
   EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("surukle.csv")));
+}
+
+TEST(ListWindowIcon, DrawnAtBuildTimeAsTheSvgDraws) {
+  ExpectBuiltIconIsSvg(QStringLiteral("kayitlistesi"),
+                       QStringLiteral(YAS_TESTS_DIR "/../listwindow/icons/kayitlistesi.svg"),
+                       {16, 32, 64, 128});
 }
 
 TEST_F(ListWindowTest, EveryControlHasANameAndTheKeyboardReachesThemInOrder) {

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tests/built_icon_check.h"
 #include "tests/window_test_support.h"
 #include "ui/Unit1.h"
 #include "ui/application.h"
@@ -24,6 +25,7 @@ namespace yas {
 namespace {
 
 using namespace std::chrono;
+using namespace std::string_view_literals;
 using namespace Qt::StringLiterals;
 
 DateSettings WithShortFormat(DateSettings settings, const char* format) {
@@ -77,9 +79,15 @@ TEST_F(WindowTest, StartState) {
                             Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
     EXPECT_FALSE(flags.testFlag(button)) << button;
   }
-  // The icon is drawn from the program's SVG, for the window and the hidden button alike.
-  EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull());
-  EXPECT_FALSE(window->SpeedButton1->icon().pixmap(24, 24).isNull());
+  // The icon is the program's, for the window and the hidden button alike.
+  EXPECT_EQ(window->windowIcon().availableSizes(),
+            (QList<QSize>{{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+  EXPECT_EQ(window->SpeedButton1->icon().availableSizes(), (QList<QSize>{{24, 24}, {48, 48}}));
+}
+
+TEST(WindowIcon, DrawnAtBuildTimeAsTheSvgDraws) {
+  ExpectBuiltIconIsSvg(u"yashesap"_s, QStringLiteral(YAS_SOURCE_DIR "/ui/icons/yashesap.svg"),
+                       {16, 24, 32, 48, 64, 128});
 }
 
 // Every control of the form: the window's field of that name, its parent, place, size,
@@ -146,7 +154,14 @@ TEST_F(WindowTest, FormLayout) {
     EXPECT_EQ(Std(TextOf(control)), row.text);
     if (row.font != nullptr) {
       const QFont font = control->font();
-      EXPECT_EQ(Std(font.family()), row.font);
+      // The face drawn is the form's face, or the stand-in fontconfig gives for it where
+      // it is not installed; MS Sans Serif has no stand-in of its widths, so Arial's.
+      QFont form(QString::fromLatin1(row.font == "MS Sans Serif"sv ? "Arial" : row.font));
+      form.setPixelSize(row.pixels);
+      form.setBold((row.style & Bold) != 0);
+      form.setItalic((row.style & Italic) != 0);
+      EXPECT_EQ(Std(QFontInfo(font).family()), Std(QFontInfo(form).family()));
+      EXPECT_EQ(QFontInfo(font).styleName(), QFontInfo(form).styleName());
       EXPECT_EQ(font.pixelSize(), row.pixels);
       EXPECT_EQ(font.bold(), (row.style & Bold) != 0);
       EXPECT_EQ(font.italic(), (row.style & Italic) != 0);

@@ -2,16 +2,19 @@
 #include "ui/Unit1.h"
 
 #include <QCheckBox>
-#include <QIcon>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <span>
+#include <string_view>
 
 #include "ui/accessibility.h"
 #include "ui/application.h"
+#include "ui/built_icon.h"
 #include "ui/controls.h"
 #include "ui/desktop_signature.h"
 #include "ui/qt_dates.h"
@@ -37,21 +40,31 @@ constexpr QRgb clGreen = qRgb(0, 128, 0);
 constexpr QRgb clBlack = qRgb(0, 0, 0);
 constexpr QRgb clRed = qRgb(255, 0, 0);
 
-// The form's faces; fontconfig maps each to a face of the same metrics or to a sans face.
-constexpr auto kTimes = u"Times New Roman";
-constexpr auto kArialNarrow = u"Arial Narrow";
-constexpr auto kMsSansSerif = u"MS Sans Serif";
+// The form's faces, each with the faces that stand in for it where it is not installed:
+// fonts-liberation's twins of the same metrics. MS Sans Serif has no free counterpart;
+// Arial's widths are close to its own, where fontconfig's default sans face would not let
+// texts fit their controls.
+constexpr std::u16string_view kTimes[] = {u"Times New Roman", u"Liberation Serif"};
+constexpr std::u16string_view kArialNarrow[] = {u"Arial Narrow", u"Liberation Sans Narrow"};
+constexpr std::u16string_view kMsSansSerif[] = {u"MS Sans Serif", u"Arial", u"Liberation Sans"};
 
-// MS Sans Serif has no free counterpart; Arial's widths (Liberation Sans) are close to
-// its own, where fontconfig's default sans face would not let texts fit their controls.
-void SubstituteMsSansSerif() {
-  QFont::insertSubstitutions(QString::fromUtf16(kMsSansSerif), {u"Arial"_s, u"Liberation Sans"_s});
+// The first of a face and its stand-ins that is installed, or the face's own name for
+// fontconfig to map. Qt is asked for an installed name: for a name that only fontconfig's
+// aliases know it first sorts every installed face into a fallback list, a few
+// milliseconds per face at start-up.
+QString InstalledFace(std::span<const std::u16string_view> names) {
+  static const QStringList installed = QFontDatabase::families();
+  for (const auto name : names) {
+    const QString family = QString::fromUtf16(name.data(), qsizetype(name.size()));
+    if (installed.contains(family, Qt::CaseInsensitive)) return family;
+  }
+  return QString::fromUtf16(names.front().data(), qsizetype(names.front().size()));
 }
 
 enum class Style { Plain, Bold, BoldItalic };
 
-QFont PixelFont(const char16_t* family, int pixels, Style style = Style::Plain) {
-  QFont font(QString::fromUtf16(family));
+QFont PixelFont(std::span<const std::u16string_view> face, int pixels, Style style = Style::Plain) {
+  QFont font(InstalledFace(face));
   font.setPixelSize(pixels);
   font.setBold(style != Style::Plain);
   font.setItalic(style == Style::BoldItalic);
@@ -154,10 +167,10 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
       announcer_{new Announcer(this)} {
   InstallAccessibleFaces();
   LoadSignatureFace();
-  SubstituteMsSansSerif();
   setObjectName(u"F1"_s);
   setWindowTitle(u"  Orvak Yaş Hesaplamaları 1.0.0.1"_s);
-  setWindowIcon(QIcon(u":/icons/yashesap.svg"_s));
+  // The sizes an X title bar asks a scalable icon for.
+  setWindowIcon(BuiltIcon(u"yashesap"_s, {16, 32, 64, 128}));
   SetFont(this, PixelFont(kMsSansSerif, 11), clBlack);
   SetBackground(this, QPalette::Window, clMedGray);
   setFixedSize(642, 354);
@@ -232,7 +245,7 @@ TF1::TF1(const Clock& clock, DateSettings settings, QWidget* parent)
   KeepLightFace(RumiBtn);
 
   SpeedButton1 = Place(new QToolButton(this), "SpeedButton1", {600, 264, 31, 30});
-  SpeedButton1->setIcon(windowIcon());
+  SpeedButton1->setIcon(BuiltIcon(u"yashesap"_s, {24, 48}));
   SpeedButton1->setIconSize({24, 24});
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
