@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/xlsx.h"
+#include "tests/list_fixtures.h"
 
 namespace {
 
@@ -27,16 +28,7 @@ void Require(bool ok, const char* what) {
   }
 }
 
-ReportInfo ClassList() {
-  ReportInfo info;
-  info.title = "2025–2026 Eğitim Öğretim Yılı";
-  info.header = {"Sıra No", "Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"};
-  info.statuses = {{"ILKOKUL_ZORUNLU", "İlkokul, zorunlu"},
-                   {"ILKOKUL", "İlkokul (veli dilekçesiyle okul öncesi ya da erteleme)"},
-                   {"OKUL_ONCESI", "Okul öncesi, öncelikli"},
-                   {"HATA", "Hatalı satır"}};
-  return info;
-}
+ReportInfo ClassList() { return yas::testing_lists::ClassListReport(); }
 
 // Writes `rows` rows like a real list's (a number, a Turkish name, a date cell, the month
 // count, the status and a sentence of notes) and returns the file's size.

@@ -11,15 +11,6 @@ locales=("$@")
 [ ${#locales[@]} -gt 0 ] || locales=(tr_TR de_DE en_US fr_FR ja_JP ar_SA fa_IR C)
 args=()
 for locale in "${locales[@]}"; do args+=(--locale "$locale"); done
-
-if [ "${E2E_INSIDE:-}" != 1 ]; then
-  E2E_INSIDE=1 PROGRAM="$program" exec xvfb-run -a -s "-screen 0 1024x768x24" \
-    dbus-run-session -- bash "$0" "$@"
-fi
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap 'kill "$wm" 2>/dev/null || true' EXIT
-sleep 0.5
 # Debian's python3, which has the accessibility bindings.
-/usr/bin/python3 tests/e2e/yashesap_e2e.py --program "$program" "${args[@]}"
+exec bash scripts/desktop-session.sh /usr/bin/python3 tests/e2e/yashesap_e2e.py \
+  --program "$program" "${args[@]}"

@@ -16,22 +16,9 @@ rows="${LIST_ROWS:-1000000}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A list like a school's export: number, name, birth date, class, a parent's telephone.
-make_list() {
-  python3 - "$1" "$2" <<'PY'
-import random, sys
-random.seed(7)
-names = ["Çağrı Güneş", "İlayda Işık", "Şükrü Öztürk", "Gülşen Ağaoğlu", "Ömer Çelik",
-         "Ayşe Yıldız", "Emre Doğan", "Zeynep Kılıç", "Mehmet Şahin", "Elif Aydın"]
-with open(sys.argv[2], "w", encoding="utf-8-sig", newline="") as f:
-    f.write("Sıra No;Adı Soyadı;Doğum Tarihi;Sınıfı;Veli Telefonu\r\n")
-    for i in range(int(sys.argv[1])):
-        d, m, y = random.randint(1, 28), random.randint(1, 12), random.randint(2016, 2022)
-        f.write(f"{i + 1};{random.choice(names)};{d:02}.{m:02}.{y};1-A;0532 {i % 1000:03} 22 33\r\n")
-PY
-}
-make_list "$rows" "$work/big.csv"
-make_list 1000 "$work/small.csv"
+# Lists like a school's export.
+python3 bench/make_list.py "$rows" "$work/big.csv"
+python3 bench/make_list.py 1000 "$work/small.csv"
 echo "list-bench: $rows rows, $(du -h "$work/big.csv" | cut -f1)"
 
 # Both must agree before either is timed.

@@ -18,17 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 
-python3 - "$rows" "$work/list.csv" <<'PY'
-import random, sys
-random.seed(7)
-names = ["Çağrı Güneş", "İlayda Işık", "Şükrü Öztürk", "Gülşen Ağaoğlu", "Ömer Çelik",
-         "Ayşe Yıldız", "Emre Doğan", "Zeynep Kılıç", "Mehmet Şahin", "Elif Aydın"]
-with open(sys.argv[2], "w", encoding="utf-8-sig", newline="") as f:
-    f.write("Sıra No;Adı Soyadı;Doğum Tarihi;Sınıfı;Veli Telefonu\r\n")
-    for i in range(int(sys.argv[1])):
-        d, m, y = random.randint(1, 28), random.randint(1, 12), random.randint(2016, 2022)
-        f.write(f"{i + 1};{random.choice(names)};{d:02}.{m:02}.{y};1-A;0532 {i % 1000:03} 22 33\r\n")
-PY
+python3 bench/make_list.py "$rows" "$work/list.csv"
 bytes=$(stat -c %s "$work/list.csv")
 echo "list-window-bench: $rows rows, $bytes bytes"
 

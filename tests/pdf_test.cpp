@@ -22,6 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/list_fixtures.h"
+#include "tests/offscreen_environment.h"
+
 namespace {
 
 using namespace std::chrono;
@@ -32,26 +35,15 @@ using yas::formats::ReportInfo;
 using yas::formats::Row;
 
 namespace fs = std::filesystem;
+using yas::testing_lists::Date;
+using yas::testing_lists::Text;
 
-Cell Text(std::string text) { return Cell{std::move(text), {}, {}}; }
 Cell Number(int value) { return Cell{std::to_string(value), {}, double(value)}; }
-Cell Date(int y, unsigned m, unsigned d) {
-  char shown[16];
-  std::snprintf(shown, sizeof shown, "%02u.%02u.%04d", d, m, y);
-  return Cell{shown, sys_days{year{y} / month{m} / day{d}}, {}};
-}
 
 ReportInfo ClassList() {
-  ReportInfo info;
-  info.title = "2025–2026 Eğitim Öğretim Yılı";
-  info.rulesName = "İlkokul ve okul öncesi kayıt kuralları";
-  info.regulation = "MEB Okul Öncesi Eğitim ve İlköğretim Kurumları Yönetmeliği, madde 11";
-  info.header = {"Sıra No", "Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"};
-  info.statuses = {{"ILKOKUL_ZORUNLU", "İlkokul, zorunlu"},
-                   {"ILKOKUL", "İlkokul (veli dilekçesiyle okul öncesi ya da erteleme)"},
-                   {"OKUL_ONCESI", "Okul öncesi, öncelikli"},
-                   {"HATA", "Hatalı satır"}};
-  return info;
+  return yas::testing_lists::ClassListReport(
+      "İlkokul ve okul öncesi kayıt kuralları",
+      "MEB Okul Öncesi Eğitim ve İlköğretim Kurumları Yönetmeliği, madde 11");
 }
 
 struct Child {
@@ -696,13 +688,7 @@ TEST_F(PdfTest, UnwritableFile) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Test discovery runs this too, without a display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::optional<QTemporaryDir> runtimeDir;  // created with mode 0700, as Qt wants it
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    runtimeDir.emplace();
-    qputenv("XDG_RUNTIME_DIR", runtimeDir->path().toLocal8Bit());
-  }
+  const yas::OffscreenTestEnvironment environment;
   QGuiApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -3,36 +3,19 @@
 // settings and Qt's Turkish texts, and checks at the end that no window is left open.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLocale>
-#include <QTemporaryDir>
-#include <QWidget>
 #include <cstdio>
-#include <optional>
 
+#include "tests/offscreen_environment.h"
+#include "tests/window_test_support.h"
 #include "ui/application.h"
 
 int main(int argc, char** argv) {
-  // Test discovery runs this too, without a display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::optional<QTemporaryDir> runtimeDir;  // created with mode 0700, as Qt wants it
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    runtimeDir.emplace();
-    qputenv("XDG_RUNTIME_DIR", runtimeDir->path().toLocal8Bit());
-  }
-
+  const yas::OffscreenTestEnvironment environment;
   yas::Application app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
   const bool turkish = yas::InstallQtTranslations(app);
   testing::InitGoogleTest(&argc, argv);
   if (!turkish) std::fprintf(stderr, "ui_test: Qt's Turkish translations are not installed\n");
-  int result = RUN_ALL_TESTS();
-
-  for (const QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible()) {
-      std::fprintf(stderr, "ui_test: window '%s' is still open\n", qPrintable(widget->objectName()));
-      result = 1;
-    }
-  }
-  return result;
+  return yas::FailOnOpenWindows("ui_test", RUN_ALL_TESTS());
 }

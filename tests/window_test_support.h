@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -21,6 +22,18 @@
 #include "ui/qt_dates.h"
 
 namespace yas {
+
+// The tests' result, failed when a test left a window open.
+inline int FailOnOpenWindows(const char* program, int result) {
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible()) {
+      std::fprintf(stderr, "%s: window '%s' is still open\n", program,
+                   qPrintable(widget->objectName()));
+      result = 1;
+    }
+  }
+  return result;
+}
 
 inline DateSettings Turkish() {
   return DateSettingsFrom(QLocale(QLocale::Turkish, QLocale::Turkey));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/xlsx.h"
+#include "tests/list_fixtures.h"
 
 namespace {
 
@@ -28,28 +29,14 @@ using yas::formats::ReportInfo;
 using yas::formats::Row;
 
 namespace fs = std::filesystem;
-
-Cell Text(std::string text) { return Cell{std::move(text), {}, {}}; }
+using yas::testing_lists::Date;
+using yas::testing_lists::Text;
 
 Cell Number(double value, std::string shown) { return Cell{std::move(shown), {}, value}; }
 
-Cell Date(int y, unsigned m, unsigned d) {
-  char shown[16];
-  std::snprintf(shown, sizeof shown, "%02u.%02u.%04d", d, m, y);
-  return Cell{shown, sys_days{year{y} / month{m} / day{d}}, {}};
-}
-
 ReportInfo ClassList() {
-  ReportInfo info;
-  info.title = "2025–2026 Eğitim Öğretim Yılı";
-  info.rulesName = "İlkokula kayıt, 2025";
-  info.regulation = "Okul Öncesi Eğitim ve İlköğretim Kurumları Yönetmeliği";
-  info.header = {"Sıra No", "Adı Soyadı", "Doğum Tarihi", "Ay", "Durum", "Açıklama"};
-  info.statuses = {{"ILKOKUL_ZORUNLU", "İlkokul, zorunlu"},
-                   {"ILKOKUL", "İlkokul (veli dilekçesiyle okul öncesi ya da erteleme)"},
-                   {"OKUL_ONCESI", "Okul öncesi, öncelikli"},
-                   {"HATA", "Hatalı satır"}};
-  return info;
+  return yas::testing_lists::ClassListReport("İlkokula kayıt, 2025",
+                                              "Okul Öncesi Eğitim ve İlköğretim Kurumları Yönetmeliği");
 }
 
 struct Entry {

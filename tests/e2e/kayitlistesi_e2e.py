@@ -9,17 +9,17 @@ quits through Dosya › Çıkış and sees the process end.
 Run it inside an X server with a window manager and a session bus:
     xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
         /usr/bin/python3 tests/e2e/kayitlistesi_e2e.py --program build/app/KayitListesi
-Today is pinned to 5 March 2025 by faketime: the 2019 rules, school year 2025–2026.
+Today is pinned to 5 March 2025 by libfaketime: the 2019 rules, school year 2025–2026.
 """
 
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
+
+from atspi_driver import Failure, Started, children, descendants, press, wait_for
 
 TODAY = "2025-03-05 12:00:00"
 
@@ -47,92 +47,19 @@ RANGE_2025 = ["İlkokul", "69", "71", "01.10.2019", "31.12.2019"]
 RANGE_2026 = ["İlkokul", "69", "71", "01.10.2020", "31.12.2020"]
 
 
-class Failure(AssertionError):
-    pass
-
-
-def wait_for(what, probe, timeout=10.0):
-    """Polls probe() until it returns something true; fails with `what` and the last value."""
-    deadline = time.monotonic() + timeout
-    last = None
-    while True:
-        try:
-            last = probe()
-            if last:
-                return last
-        except Failure:
-            raise
-        except Exception as error:  # the tree changes under us while windows come and go
-            last = error
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what} (last: {last!r})")
-        time.sleep(0.05)
-
-
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
-
-
-def descendants(node):
-    out = []
-    for child in children(node):
-        if child is not None:
-            out.append(child)
-            out.extend(descendants(child))
-    return out
-
-
 def key_down():
     """Presses and releases the Down arrow as the keyboard would, through AT-SPI."""
     pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)
 
 
-def press(node, *names):
-    action = node.queryAction()
-    available = [action.getName(i) for i in range(action.nActions)]
-    for name in names:
-        if name in available:
-            action.doAction(available.index(name))
-            return
-    raise Failure(f"{node.name!r} offers none of {names}: {available}")
-
-
-class Program:
+class Program(Started):
     def __init__(self, program, list_path):
-        self.runtime = tempfile.mkdtemp(prefix="kayitlistesi-e2e-")
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-        env.update(LANG="tr_TR.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   XDG_RUNTIME_DIR=self.runtime)
-        self.process = subprocess.Popen(["faketime", TODAY, program, list_path], env=env)
-        self.app = wait_for("the program on the accessibility bus", self._find_app, 20)
+        super().__init__([program, list_path], TODAY, {"LANG": "tr_TR.UTF-8"}, "kayitlistesi-e2e-")
         title = os.path.basename(list_path)
         self.window = wait_for("the window", lambda: next(
             (n for n in children(self.app) if n is not None and n.name.startswith(title)), None))
         if self.window.getRoleName() != "frame":
             raise Failure(f"the window's role is {self.window.getRoleName()!r}")
-
-    def _find_app(self):
-        if self.process.poll() is not None:
-            raise Failure(f"the program ended at start with {self.process.returncode}")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            try:
-                app = desktop.getChildAtIndex(i)
-                if app is not None and self._is_ours(app.get_process_id()):
-                    return app
-            except Exception:  # an application that has just gone
-                continue
-        return None
-
-    def _is_ours(self, pid):
-        """faketime starts the program as its child."""
-        if pid == self.process.pid:
-            return True
-        try:
-            with open(f"/proc/{pid}/status") as status:
-                return any(line.split() == ["PPid:", str(self.process.pid)] for line in status)
-        except OSError:
-            return False
 
     def find(self, role, name=None):
         found = [n for n in descendants(self.window)
@@ -179,13 +106,7 @@ class Program:
 
     def quit(self):
         press(self.find("menu item", "Çıkış"), "Click", "Press")
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise Failure("the program did not end after Dosya › Çıkış")
-        if self.process.returncode != 0:
-            raise Failure(f"the program ended with {self.process.returncode}")
+        self.wait_for_end("Dosya › Çıkış", 10)
 
 
 def expect(what, got, want):
@@ -226,8 +147,7 @@ def run(program):
         expect("the İlkokul range in 2026", p.table("Doğum tarihi aralıkları")[1][1][:5], RANGE_2026)
         p.quit()
     finally:
-        if p.process.poll() is None:
-            p.process.kill()
+        p.kill()
     print("kayitlistesi_e2e: table, summary, ranges and a change of year read through AT-SPI")
 
 

@@ -9,18 +9,19 @@ stands on the screen, presses "Çıkış" and sees the process end.
 Run it inside an X server and a session bus, one locale at a time:
     xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
         /usr/bin/python3 tests/e2e/yashesap_e2e.py --program build/app/YasHesap --locale tr_TR
-Today is pinned to 5 March 2024 by faketime; the regional settings come from LANG.
+Today is pinned to 5 March 2024 by libfaketime; the regional settings come from LANG.
 """
 
 import argparse
 import os
 import subprocess
 import sys
-import tempfile
 import time
 from dataclasses import dataclass
 
 import pyatspi
+
+from atspi_driver import Failure, Started, children, descendants, press, wait_for
 
 TODAY = "2024-03-05 12:00:00"
 WINDOW_TITLE = "  Orvak Yaş Hesaplamaları 1.0.0.1"
@@ -82,41 +83,6 @@ LABEL1_AT, LABEL2_AT, LABEL4_AT = (16, 172), (16, 210), (24, 120)
 SIGNATURE_AT = (50, 200)
 
 
-class Failure(AssertionError):
-    pass
-
-
-def wait_for(what, probe, timeout=5.0):
-    """Polls probe() until it returns something true; fails with `what` and the last value."""
-    deadline = time.monotonic() + timeout
-    last = None
-    while True:
-        try:
-            last = probe()
-            if last:
-                return last
-        except Failure:
-            raise
-        except Exception as error:  # the tree changes under us while windows come and go
-            last = error
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what} (last: {last!r})")
-        time.sleep(0.05)
-
-
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
-
-
-def descendants(node):
-    out = []
-    for child in children(node):
-        if child is not None:
-            out.append(child)
-            out.extend(descendants(child))
-    return out
-
-
 def normalize(text):
     return text.replace("\r\n", "\n").replace("\r", "\n")
 
@@ -124,16 +90,6 @@ def normalize(text):
 def extents(node, coords=pyatspi.DESKTOP_COORDS):
     box = node.queryComponent().getExtents(coords)
     return box.x, box.y, box.width, box.height
-
-
-def press(node, *names):
-    action = node.queryAction()
-    available = [action.getName(i) for i in range(action.nActions)]
-    for name in names:
-        if name in available:
-            action.doAction(available.index(name))
-            return
-    raise Failure(f"{node.name!r} offers none of {names}: {available}")
 
 
 def x_properties(title, *names):
@@ -162,40 +118,12 @@ def expect_window_hints():
             raise Failure(f"the signature's state lacks {state}: {signature!r}")
 
 
-class Program:
+class Program(Started):
     def __init__(self, program, locale):
         self.locale = locale
-        self.runtime = tempfile.mkdtemp(prefix="yashesap-e2e-")
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-        env.update(LANG="C" if locale == "C" else f"{locale}.UTF-8",
-                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   XDG_RUNTIME_DIR=self.runtime)
-        self.process = subprocess.Popen(["faketime", TODAY, program], env=env)
-        self.app = wait_for("the program on the accessibility bus", self._find_app, 20)
+        super().__init__([program], TODAY, {"LANG": "C" if locale == "C" else f"{locale}.UTF-8"},
+                         "yashesap-e2e-")
         self.window = wait_for("the main window", lambda: self._top_level(WINDOW_TITLE), 10)
-
-    def _find_app(self):
-        if self.process.poll() is not None:
-            raise Failure(f"the program ended at start with {self.process.returncode}")
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            try:
-                app = desktop.getChildAtIndex(i)
-                if app is not None and self._is_ours(app.get_process_id()):
-                    return app
-            except Exception:  # an application that has just gone
-                continue
-        return None
-
-    def _is_ours(self, pid):
-        """faketime starts the program as its child."""
-        if pid == self.process.pid:
-            return True
-        try:
-            with open(f"/proc/{pid}/status") as status:
-                return any(line.split() == ["PPid:", str(self.process.pid)] for line in status)
-        except OSError:
-            return False
 
     def _top_level(self, name):
         for node in children(self.app):
@@ -324,17 +252,7 @@ class Program:
 
     def quit(self):
         press(self.find("push button", "Çıkış"), "Press")
-        try:
-            code = self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after Çıkış")
-        if code != 0:
-            raise Failure(f"the program ended with {code}")
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        self.wait_for_end("Çıkış", 5)
 
 
 def run(program, locale):
