@@ -78,7 +78,11 @@ class Started:
         environment.update(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                            XDG_RUNTIME_DIR=self.runtime, **faketime_environment(today))
         self.process = subprocess.Popen(argv, env=environment)
-        self.app = wait_for("the program on the accessibility bus", self._find_app, 20)
+        try:
+            self.app = wait_for("the program on the accessibility bus", self._find_app, 20)
+        except BaseException:
+            self.kill()
+            raise
 
     def _find_app(self):
         if self.process.poll() is not None:

@@ -5,9 +5,9 @@
 // pixels without loading Qt's SVG modules, or any image reader, before the first paint.
 //
 //   render_icon ICON.svg SIZE=OUT.argb32 ...
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QFile>
 #include <QImage>
 #include <cstdio>
 
