@@ -37,7 +37,9 @@ wait "$program" 2>/dev/null || true
 
 # The printed pages: the same writer as the window's Yazdır…, through yasliste.
 pdf=$(mktemp --suffix=.pdf)
-faketime '2025-03-05 12:00:00' "$YASLISTE" --output "$pdf" tests/data/ornek-sinif.csv || true
+# Exit status 1 only says that the sample has rows with errors, as it is meant to.
+faketime '2025-03-05 12:00:00' "$YASLISTE" --output "$pdf" tests/data/ornek-sinif.csv \
+  || [ $? -eq 1 ]
 pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$pdf" docs/kayitlistesi-pdf
 rm -f "$pdf"
 echo "screenshot-kayitlistesi.sh: wrote docs/kayitlistesi-pdf.png"
