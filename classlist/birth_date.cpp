@@ -126,13 +126,4 @@ std::string DescribeFault(DateFault fault, std::string_view text) {
   return {};
 }
 
-std::string FormatDay(sys_days day) {
-  const year_month_day date{day};
-  const auto two = [](unsigned v) {
-    return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
-  };
-  return two(unsigned{date.day()}) + "." + two(unsigned{date.month()}) + "." +
-         std::to_string(static_cast<int>(date.year()));
-}
-
 }  // namespace yas::classlist

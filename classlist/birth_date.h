@@ -34,7 +34,4 @@ bool LooksLikeDate(const BirthDate& date);
 // The Turkish explanation written into a row whose birth date cannot be used.
 std::string DescribeFault(DateFault fault, std::string_view text);
 
-// dd.MM.yyyy
-std::string FormatDay(std::chrono::sys_days day);
-
 }  // namespace yas::classlist

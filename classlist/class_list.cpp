@@ -171,6 +171,10 @@ std::size_t StatusIndex(const enrolment::RuleSet& rules, std::size_t band) {
   return rules.bands.size() - 1 - band;
 }
 
+std::size_t BandOfStatus(const enrolment::RuleSet& rules, std::size_t status) {
+  return StatusIndex(rules, status);  // the order is reversed: the mapping is its own inverse
+}
+
 std::size_t ErrorStatusIndex(const enrolment::RuleSet& rules) { return rules.bands.size(); }
 
 std::string SchoolYearTitle(int schoolYear) {
@@ -199,8 +203,8 @@ RowResult EvaluateBirthDate(const BirthDate& birth, std::string_view text,
     result.birth = day;
   } else {
     result.kind = RowResult::Kind::Error;
-    result.error = "Doğum tarihi (" + FormatDay(day) + ") sayım günü olan " +
-                   FormatDay(sys_days{enrolment::ReferenceDay(rules, schoolYear)}) +
+    result.error = "Doğum tarihi (" + formats::DayText(day) + ") sayım günü olan " +
+                   formats::DayText(sys_days{enrolment::ReferenceDay(rules, schoolYear)}) +
                    " tarihinden sonra.";
   }
   return result;
@@ -305,7 +309,7 @@ std::vector<Row> RangeRows(const enrolment::RuleSet& rules, int schoolYear) {
   for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
     const enrolment::Band& band = rules.bands[range->band];
     const auto day = [](const std::optional<sys_days>& d) {
-      return d ? Cell{FormatDay(*d), *d, std::nullopt} : Cell{};
+      return d ? formats::DateCell(*d) : Cell{};
     };
     const auto text = [](std::string t) { return Cell{std::move(t), std::nullopt, std::nullopt}; };
     const auto months = [](int m) { return Cell{std::to_string(m), std::nullopt, m}; };

@@ -50,6 +50,8 @@ std::string FoldHeader(std::string_view text);
 // HATA. A band's status index is StatusIndex(rules, band).
 std::vector<formats::StatusInfo> Statuses(const enrolment::RuleSet& rules);
 std::size_t StatusIndex(const enrolment::RuleSet& rules, std::size_t band);
+// The band of a status index other than HATA's.
+std::size_t BandOfStatus(const enrolment::RuleSet& rules, std::size_t status);
 std::size_t ErrorStatusIndex(const enrolment::RuleSet& rules);
 
 // "2025–2026 Eğitim Öğretim Yılı"

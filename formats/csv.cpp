@@ -476,7 +476,7 @@ class CsvWriter final : public ListWriter {
   void AppendField(std::string_view text) {
     // A field that begins with U+FEFF is quoted too: first in a file written without a
     // byte-order mark, it would be read back as one and dropped.
-    if (!NeedsQuotes(text) && !text.starts_with("\xEF\xBB\xBF")) {
+    if (!NeedsQuotes(text) && !text.starts_with(kByteOrderMark)) {
       buffer_.append(text);
       return;
     }

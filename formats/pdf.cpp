@@ -439,7 +439,8 @@ class PagesLayout {
  private:
   std::vector<std::size_t> Shown() const;
   std::optional<QString> SharedNote(std::size_t group) const;
-  QString Heading(std::size_t group) const;
+  // A section's status by its meaning and code, for its heading and its continuation.
+  QString SectionName(std::size_t group) const;
 
   ReportInfo info_;
   std::vector<std::vector<Row>> groups_;
@@ -474,13 +475,10 @@ std::optional<QString> PagesLayout::SharedNote(std::size_t group) const {
   return RightTrimmed(Text(first));
 }
 
-QString PagesLayout::Heading(std::size_t group) const {
-  const QString count = QString::number(groups_[group].size());
-  if (group >= info_.statuses.size()) {
-    return QStringLiteral("Durumu bilinmeyen satırlar — %1 öğrenci").arg(count);
-  }
+QString PagesLayout::SectionName(std::size_t group) const {
+  if (group >= info_.statuses.size()) return QStringLiteral("Durumu bilinmeyen satırlar");
   const StatusInfo& status = info_.statuses[group];
-  return QStringLiteral("%1 (%2) — %3 öğrenci").arg(Text(status.label), Text(status.code), count);
+  return QStringLiteral("%1 (%2)").arg(Text(status.label), Text(status.code));
 }
 
 struct ColumnMeasure {
@@ -714,7 +712,9 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   for (std::size_t g = 0; g < groups_.size(); ++g) {
     if (groups_[g].empty()) continue;
     any = true;
-    flow.AddText(Heading(g), Font(12, true), kAccent, 9 * mm, true);
+    const QString name = SectionName(g);
+    flow.AddText(QStringLiteral("%1 — %2 öğrenci").arg(name, QString::number(groups_[g].size())),
+                 Font(12, true), kAccent, 9 * mm, true);
     const std::shared_ptr<const Table> table = noteApart[g] ? compact : list;
     std::vector<TableRow> rows;
     rows.reserve(groups_[g].size());
@@ -727,11 +727,7 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
       row.stripe = r % 2 == 1;
       rows.push_back(std::move(row));
     }
-    const QString continued =
-        g < info_.statuses.size()
-            ? QStringLiteral("%1 (%2) — devam")
-                  .arg(Text(info_.statuses[g].label), Text(info_.statuses[g].code))
-            : QStringLiteral("Durumu bilinmeyen satırlar — devam");
+    const QString continued = name + QStringLiteral(" — devam");
     if (noteApart[g]) {
       flow.AddTable(table, compactHeader, std::move(rows), 2 * mm, continued, *notes[g]);
     } else {

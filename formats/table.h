@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,18 @@ struct Cell {
 };
 
 using Row = std::vector<Cell>;
+
+// A day as the lists write it: dd.MM.yyyy.
+inline std::string DayText(std::chrono::sys_days day) {
+  const std::chrono::year_month_day date{day};
+  char text[32];
+  std::snprintf(text, sizeof text, "%02u.%02u.%04d", unsigned{date.day()}, unsigned{date.month()},
+                int{date.year()});
+  return text;
+}
+
+// A cell holding a real date.
+inline Cell DateCell(std::chrono::sys_days day) { return Cell{DayText(day), day, std::nullopt}; }
 
 // Why a whole file could not be read or written. The message is Turkish, one line,
 // for the user; it does not name the file (the caller does).

@@ -175,14 +175,6 @@ std::string DecodeEscapes(std::string_view text) {
 
 // ---- Dates and numbers
 
-std::string DayText(sys_days day) {
-  const year_month_day ymd{day};
-  char text[32];
-  std::snprintf(text, sizeof text, "%02u.%02u.%04d", static_cast<unsigned>(ymd.day()),
-                static_cast<unsigned>(ymd.month()), static_cast<int>(ymd.year()));
-  return text;
-}
-
 std::string NumberText(double value) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, value);
@@ -190,8 +182,6 @@ std::string NumberText(double value) {
 }
 
 Cell NumberCell(double value) { return Cell{NumberText(value), std::nullopt, value}; }
-
-Cell DateCell(sys_days day) { return Cell{DayText(day), day, std::nullopt}; }
 
 constexpr sys_days kLastDay = sys_days{9999y / December / 31};
 

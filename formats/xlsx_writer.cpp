@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/utf8.h"
 #include "formats/xlsx.h"
 
 namespace yas::formats {
@@ -41,31 +42,10 @@ struct TextScan {
   bool valid = true;
 };
 
-// The length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot lead.
-int SequenceLength(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
-bool ValidSequence(std::string_view s, std::size_t i, int length) {
-  if (i + static_cast<std::size_t>(length) > s.size()) return false;
-  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  for (int k = 1; k < length; ++k) {
-    if ((at(static_cast<std::size_t>(k)) & 0xC0) != 0x80) return false;
-  }
-  // Overlong forms, surrogates and code points past U+10FFFF.
-  if (length == 3) {
-    if (at(0) == 0xE0 && at(1) < 0xA0) return false;
-    if (at(0) == 0xED && at(1) >= 0xA0) return false;
-  }
-  if (length == 4) {
-    if (at(0) == 0xF0 && at(1) < 0x90) return false;
-    if (at(0) == 0xF4 && at(1) >= 0x90) return false;
-  }
-  return true;
+// The length of the well-formed UTF-8 sequence at s[i]; 0 where none stands whole there.
+int SequenceAt(std::string_view s, std::size_t i) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  return std::max(0, Utf8SequenceLength(p + i, p + s.size()));
 }
 
 TextScan Scan(std::string_view s) {
@@ -73,8 +53,8 @@ TextScan Scan(std::string_view s) {
   std::size_t line = 0;
   for (std::size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
-    const int length = SequenceLength(b);
-    if (length == 0 || (length > 1 && !ValidSequence(s, i, length))) {
+    const int length = SequenceAt(s, i);
+    if (length == 0) {
       scan.valid = false;
       ++scan.utf16Units;  // becomes U+FFFD
       ++line;
@@ -99,8 +79,8 @@ std::string Repaired(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 8);
   for (std::size_t i = 0; i < s.size();) {
-    const int length = SequenceLength(static_cast<unsigned char>(s[i]));
-    if (length == 0 || (length > 1 && !ValidSequence(s, i, length))) {
+    const int length = SequenceAt(s, i);
+    if (length == 0) {
       out += "\xEF\xBF\xBD";
       ++i;
     } else {

@@ -104,8 +104,7 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 QString ListModel::Explanation(std::size_t record) const {
   if (status_[record] == kNone) return {};
   if (status_[record] != errorStatus()) {
-    const std::size_t band = rules_.bands.size() - 1 - status_[record];
-    return QString::fromStdString(rules_.bands[band].text);
+    return QString::fromStdString(rules_.bands[classlist::BandOfStatus(rules_, status_[record])].text);
   }
   const std::string_view text = records_.Text(record, layout_.dateColumn);
   return QString::fromStdString(

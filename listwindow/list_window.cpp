@@ -392,7 +392,7 @@ void ListWindow::Finish(bool whole) {
 
 void ListWindow::Failed(const QString& message) {
   Finish(false);
-  QMessageBox::warning(this, kTitle, QStringLiteral("Liste açılamadı.\n\n%1").arg(message));
+  Warn(QStringLiteral("Liste açılamadı.\n\n%1").arg(message));
 }
 
 void ListWindow::CancelLoad() {
@@ -506,13 +506,11 @@ void ListWindow::RefreshRanges() {
   const int year = ChosenYear();
   const auto reference = enrolment::ReferenceDay(rules, year);
   rangesTitle_->setText(
-      QStringLiteral("<b>%1</b> — %2<br>Aylar %3.%4.%5 gününe göre sayılır. %6")
+      QStringLiteral("<b>%1</b> — %2<br>Aylar %3 gününe göre sayılır. %4")
           .arg(QString::fromStdString(classlist::SchoolYearTitle(year)),
-               QString::fromStdString(rules.name).toHtmlEscaped())
-          .arg(unsigned{reference.day()}, 2, 10, QLatin1Char('0'))
-          .arg(unsigned{reference.month()}, 2, 10, QLatin1Char('0'))
-          .arg(static_cast<int>(reference.year()))
-          .arg(QString::fromStdString(rules.regulation).toHtmlEscaped()));
+               QString::fromStdString(rules.name).toHtmlEscaped(),
+               QString::fromStdString(formats::DayText(std::chrono::sys_days{reference})),
+               QString::fromStdString(rules.regulation).toHtmlEscaped()));
   const std::vector<std::string> columns = classlist::RangeColumns();
   const std::vector<formats::Row> rows = classlist::RangeRows(rules, year);
   const auto statuses = classlist::Statuses(rules);

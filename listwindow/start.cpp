@@ -19,13 +19,8 @@ int Run(const QStringList& arguments) {
                               .arg(QString::fromStdString(*why)));
     return 2;
   }
+  // Never empty: a folder without rule files is the error above.
   auto& rules = std::get<std::vector<enrolment::RuleSet>>(loaded);
-  if (rules.empty()) {
-    QMessageBox::critical(nullptr, QStringLiteral("Kayıt Listesi"),
-                          QStringLiteral("Kayıt kuralları bulunamadı: %1")
-                              .arg(QString::fromStdString(classlist::InstalledRulesFolder().string())));
-    return 2;
-  }
   const QDate today = QDate::currentDate();
   const std::chrono::year_month_day day{std::chrono::year{today.year()},
                                         std::chrono::month{static_cast<unsigned>(today.month())},

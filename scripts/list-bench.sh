@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh test
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_GUI=ON -DYAS_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(nproc)" --target yasliste
 yasliste=build-bench/app/yasliste
 rows="${LIST_ROWS:-1000000}"

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-debian.sh test
 dir="${BENCH_DIR:-build-bench}"
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_TESTS=OFF -DYAS_BUILD_BENCH=ON >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DYAS_BUILD_GUI=ON -DYAS_BUILD_TESTS=OFF -DYAS_BUILD_BENCH=ON >/dev/null
 cmake --build "$dir" -j"$(nproc)" --target yasliste listwindow_open startup_bare
 rows="${LIST_ROWS:-100000}"
 work=$(mktemp -d)
