@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "classlist/birth_date.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 #include "dates/date_value.h"
 
@@ -14,9 +16,30 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The length of the space that `s` starts (or, backwards, ends) with: ASCII white
+// space, or one of the Unicode spaces a web page or a word processor leaves.
+std::size_t SpaceAt(std::string_view s, bool back) {
+  if (s.empty()) return 0;
+  if (IsSpace(back ? s.back() : s.front())) return 1;
+  static constexpr std::string_view kSpaces[] = {
+      "\xC2\xA0",                                                  // U+00A0 no-break space
+      "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",  // U+2000-U+200B
+      "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87",
+      "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\x8B",
+      "\xE2\x80\xAF",                                             // U+202F narrow no-break
+      "\xE2\x81\x9F",                                             // U+205F
+      "\xE3\x80\x80",                                             // U+3000 ideographic
+      "\xEF\xBB\xBF",                                             // U+FEFF
+  };
+  for (std::string_view space : kSpaces) {
+    if (back ? s.ends_with(space) : s.starts_with(space)) return space.size();
+  }
+  return 0;
+}
+
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  while (const std::size_t n = SpaceAt(s, false)) s.remove_prefix(n);
+  while (const std::size_t n = SpaceAt(s, true)) s.remove_suffix(n);
   return s;
 }
 
@@ -89,7 +112,10 @@ BirthDate ParseBirthDate(std::string_view text) {
   return Checked(y, m, a, w3);
 }
 
+std::string_view TrimSpaces(std::string_view text) { return Trim(text); }
+
 BirthDate ReadBirthDate(const formats::Cell& cell) {
+  if (cell.uncachedFormula) return DateFault::Formula;
   if (cell.date) {
     const year_month_day date{*cell.date};
     if (date < kFirstDate || date > kLastDate) return DateFault::OutOfRange;
@@ -97,8 +123,36 @@ BirthDate ReadBirthDate(const formats::Cell& cell) {
   }
   // A plain number is not taken for a day count: a list that shows 43174 does not say
   // which day it means to the person reading it.
-  if (cell.number) return DateFault::Unreadable;
+  if (cell.number) return DateFault::BareNumber;
   return ParseBirthDate(cell.text);
+}
+
+BirthDate ReadPlaceAndBirthDate(const formats::Cell& cell) {
+  if (cell.date || cell.number || cell.uncachedFormula) return ReadBirthDate(cell);
+  const std::string_view text = Trim(cell.text);
+  if (text.empty()) return DateFault::Missing;
+  // Words split at white space, commas and semicolons; a place glued to the date
+  // ("Çorum/15.03.2019") loses what stands before the first digit.
+  std::optional<BirthDate> found;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && !SpaceAt(text.substr(end), false) && text[end] != ',' && text[end] != ';') {
+      ++end;
+    }
+    std::string_view word = text.substr(at, end - at);
+    const std::size_t digit = word.find_first_of("0123456789");
+    if (digit != std::string_view::npos) {
+      word.remove_prefix(digit);
+      const BirthDate date = ParseBirthDate(word);
+      if (LooksLikeDate(date)) {
+        if (found) return DateFault::Unreadable;  // two dates: which one is the birth?
+        found = date;
+      }
+    }
+    at = end + std::max<std::size_t>(1, SpaceAt(text.substr(std::min(end, text.size())), false));
+  }
+  return found.value_or(DateFault::Unreadable);
 }
 
 bool LooksLikeDate(const BirthDate& date) {
@@ -122,8 +176,27 @@ std::string DescribeFault(DateFault fault, std::string_view text) {
       return "Yıl iki haneli: " + quoted + "; yılı dört haneyle yazın.";
     case DateFault::OutOfRange:
       return "Doğum tarihi 1601–9999 yılları dışında: " + quoted + ".";
+    case DateFault::BareNumber:
+      return "Doğum tarihi tarih olarak değil, sayı olarak kaydedilmiş: " + quoted +
+             "; hücreyi tarih biçiminde yazın.";
+    case DateFault::Formula:
+      return "Doğum tarihi hücresi, sonucu dosyaya kaydedilmemiş bir formül; dosyayı bir "
+             "hesap tablosunda açıp yeniden kaydedin.";
   }
   return {};
+}
+
+std::string DescribeFault(DateFault fault, const formats::Cell& cell) {
+  std::string text = DescribeFault(fault, cell.text);
+  // A whole number in the range of day counts: say which day Excel's count would give,
+  // for the person who has to fix the cell.
+  if (fault == DateFault::BareNumber && cell.number && *cell.number >= 61 && *cell.number < 2958466 &&
+      *cell.number == static_cast<double>(static_cast<long>(*cell.number))) {
+    const sys_days day = sys_days{1899y / December / 30} + days{static_cast<long>(*cell.number)};
+    text.pop_back();
+    text += " (Excel'in gün sayısıyla " + formats::DayText(day) + " olur).";
+  }
+  return text;
 }
 
 }  // namespace yas::classlist

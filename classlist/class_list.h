@@ -25,19 +25,98 @@ inline constexpr const char* kExplanationColumn = "Açıklama";
 // How many records are looked at to find the header and the birth-date column.
 inline constexpr std::size_t kSampleRows = 1000;
 
+// The name of the column added before those three on a list with sections ("1/A").
+inline constexpr const char* kSectionColumn = "Şube";
+
+// What a header cell says about the birth date.
+enum class DateHeader {
+  None,       // nothing about it
+  Birth,      // the child's birth date: "Doğum Tarihi", "Öğrencinin Doğum Tarihi", "Doğ.Tarihi", ...
+  PlaceAndDate,  // place and date of birth in one cell: "Doğum Yeri ve Tarihi"
+  Loose,      // "Doğum" alone
+  OtherDate,  // another date: "Başvuru Tarihi", "Kayıt Tarihi", "Veli Doğum Tarihi"
+};
+DateHeader ClassifyDateHeader(std::string_view text);
+
 struct Layout {
   bool hasHeader = false;
+  std::size_t headerRecord = 0;     // the header's record number in the sheet, from 0
   std::size_t dateColumn = 0;
+  bool placeAndDate = false;        // the date is read out of a "Doğum Yeri ve Tarihi" cell
+  std::string dateColumnName;       // as the header names it, or "3. sütun"
   std::size_t width = 0;            // the input columns kept on every output row
-  std::vector<std::string> header;  // `width` input column names, then Ay, Durum, Açıklama
+  bool sections = false;            // a Şube column stands before Ay
+  std::optional<std::size_t> numberColumn;  // "S.No", "Sıra No"
+  // `width` input column names, then Şube where there are sections, then Ay, Durum, Açıklama.
+  std::vector<std::string> header;
+
+  std::size_t monthsColumn() const { return width + (sections ? 1 : 0); }
 };
 
-// Finds the birth-date column: by `dateColumn` when given (a 1-based number, or a
-// header text), else by a header named "Doğum Tarihi", "D.Tarihi" or "Doğum" (any
-// case, with or without Turkish letters), else as the column whose cells are dates. A
-// Turkish sentence says why when it cannot.
+struct LayoutOptions {
+  std::optional<std::string> dateColumn;  // a 1-based column number, or a header text
+  std::optional<std::size_t> headerRow;   // the 1-based record number of the header row
+  bool sectionColumn = true;              // a list with sections gets a Şube column
+};
+
+// Why no layout: the sentence, and whether another sheet may hold the list.
+struct LayoutFailure {
+  enum class Kind { Empty, NotFound, Ambiguous, BadOption } kind;
+  std::string message;
+};
+
+// Finds the header row, below any title rows (the first row that names the birth date,
+// or the one `headerRow` gives), and the birth-date column in it: by `dateColumn` when
+// given, else by a header that names the child's birth date, else as the one column
+// whose cells are dates and whose header does not name another date. Where two columns
+// could be it, it refuses and names them.
+std::variant<Layout, LayoutFailure> FindListLayout(const std::vector<formats::Row>& sample,
+                                                   const LayoutOptions& options);
+// The same, with the failure as its sentence only, and no Şube column.
 std::variant<Layout, std::string> FindLayout(const std::vector<formats::Row>& sample,
                                              const std::optional<std::string>& dateColumn);
+
+// What a record of the sheet is, once the layout is known.
+enum class RowRole {
+  Child,   // evaluated
+  Header,  // the header row, or a stacked section's own
+  Other,   // above the first header, a section's title, a teacher's line, a footer
+  Blank,
+};
+
+// Walks a sheet's records in order and says what each one is: children under a header
+// until a footer, a section title or the next header; sections taken from their titles
+// ("İLKOKUL - 1. Sınıf / A Şubesi" gives "1/A"; I and İ stay distinct); a footer's
+// count of pupils compared with the children read since the header above it.
+class ListWalker {
+ public:
+  explicit ListWalker(const Layout& layout);
+  RowRole Next(const formats::Row& row);
+  // Where the current block's birth dates are.
+  std::size_t dateColumn() const { return dateColumn_; }
+  // The section of the rows now being read; empty before the first title.
+  const std::string& section() const { return section_; }
+  // Every section seen, in order.
+  const std::vector<std::string>& sections() const { return sections_; }
+  // Footers whose count differs from the children read: a sentence each, taken once.
+  std::vector<std::string> TakeNotes();
+
+ private:
+  bool IsHeader(const formats::Row& row) const;
+  const Layout& layout_;
+  std::size_t record_ = 0;
+  std::size_t dateColumn_ = 0;
+  std::vector<bool> named_;  // the current header's named columns
+  std::size_t namedCount_ = 0;
+  std::string section_;
+  std::vector<std::string> sections_;
+  std::size_t blockChildren_ = 0;
+  bool inBlock_ = false;
+  std::vector<std::string> notes_;
+};
+
+// The section a title row names ("1/A"), if it names one.
+std::optional<std::string> SectionOfTitle(const formats::Row& row);
 
 // A blank line of the list: no cell holds anything but white space.
 bool IsBlank(const formats::Row& row);
@@ -71,6 +150,9 @@ struct RowResult {
 
 RowResult EvaluateRow(const formats::Row& row, const Layout& layout,
                       const enrolment::RuleSet& rules, int schoolYear);
+// A child's row, its birth date in `dateColumn` (a stacked section's may move).
+RowResult EvaluateChild(const formats::Row& row, const Layout& layout, std::size_t dateColumn,
+                        const enrolment::RuleSet& rules, int schoolYear);
 RowResult EvaluateBirthDate(const BirthDate& birth, std::string_view text,
                             const enrolment::RuleSet& rules, int schoolYear);
 
@@ -80,16 +162,25 @@ RowResult EvaluateBirthDate(const BirthDate& birth, std::string_view text,
 std::optional<std::size_t> MakeOutputRow(const formats::Row& input, const RowResult& result,
                                          const Layout& layout, const enrolment::RuleSet& rules,
                                          formats::Row& output);
+// A row that is not a child's, as it stands: the three result cells (and Şube) empty,
+// or, for a header row, holding the names of the columns.
+void MakePlainRow(const formats::Row& input, bool header, const Layout& layout, formats::Row& output);
 
 struct ListOptions {
   int schoolYear = 0;
   std::optional<std::string> dateColumn;
+  std::optional<std::string> sheet;       // a sheet's name, or its 1-based number
+  std::optional<std::size_t> headerRow;   // 1-based
+  std::string fileName;                   // for a report's title where the list has no sections
 };
 
 struct ListSummary {
   std::vector<std::size_t> counts;  // per status, in Statuses() order
-  std::size_t rows = 0;             // records read, the header excepted
-  std::size_t errors = 0;           // rows with HATA
+  std::size_t rows = 0;             // children read
+  std::size_t errors = 0;           // children with HATA
+  std::string sheet;                // the sheet read, where the file has several
+  std::string dateColumn;           // the birth-date column, as the header names it
+  std::vector<std::string> notes;   // footers whose count differs from the children read
 };
 
 // Why a list could not be done at all: a Turkish sentence.
@@ -97,8 +188,10 @@ struct ListFailure {
   std::string message;
 };
 
-// Reads every record, finds the layout from the first kSampleRows, and writes the header
-// and one output row per input row through `writer`, holding no more than the sample.
+// Picks the sheet (the chosen one, else the first whose sample has a birth-date column),
+// finds the layout from its first kSampleRows, and writes every record of it through
+// `writer` in its place (ReportInfo::headerInRows), children with their results,
+// holding no more than the sample. Trailing blank rows are not written.
 std::variant<ListSummary, ListFailure> ProcessList(formats::RowReader& reader,
                                                    formats::ListWriter& writer,
                                                    const enrolment::RuleSet& rules,

@@ -414,8 +414,9 @@ class CsvWriter final : public ListWriter {
 
   void Begin(const ReportInfo& info) override {
     if (byteOrderMark_) buffer_.append(kByteOrderMark);
-    // No header, no line: an empty one would read back as a record.
-    if (info.header.empty()) return;
+    // No header, no line: an empty one would read back as a record. Header rows that
+    // come with the others are written in their places.
+    if (info.header.empty() || info.headerInRows) return;
     for (std::size_t i = 0; i < info.header.size(); ++i) {
       if (i > 0) buffer_.push_back(';');
       AppendField(info.header[i]);

@@ -18,6 +18,16 @@ struct Cell {
   // Set where the file stores a number (.xlsx), or where a writer should store one;
   // `text` then holds it as the spreadsheet would show it in general format.
   std::optional<double> number;
+  // A date cell's time of day, where the file stores one: `text` then shows it too
+  // ("02.06.2025 09:30"). Zero for a date alone.
+  std::chrono::seconds time{0};
+  // The number format the file gives a number or date cell, in Excel's notation
+  // ("dd.mm.yyyy hh:mm", "#,##0.00"); empty for the general format, or where the file
+  // gives none that a writer can use. Writers that can store formats keep it.
+  std::string format;
+  // A formula whose result the file does not store: `text` is empty whatever the
+  // formula would give, and nobody can tell what the spreadsheet would show.
+  bool uncachedFormula = false;
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -58,6 +68,17 @@ class RowReader {
   // says which). A reader never throws for bad input.
   virtual bool Next(Row& row) = 0;
   virtual const std::optional<FormatError>& error() const = 0;
+
+  // A workbook's sheets in its own order (an HTML page's tables as "Tablo 1", "Tablo 2",
+  // ...); empty for a file that has none (CSV, plain text). Next() reads the first sheet
+  // until another is selected.
+  virtual std::vector<std::string> Sheets() const { return {}; }
+  // Reads sheet `index` of Sheets() from its first record on. False, with error() set,
+  // where it cannot (an index out of range, a broken sheet).
+  virtual bool SelectSheet(std::size_t index) {
+    (void)index;
+    return false;
+  }
 };
 
 }  // namespace yas::formats

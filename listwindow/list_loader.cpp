@@ -71,11 +71,8 @@ ListLoader::ListLoader(QObject* context, std::string path, ListOpener open, Load
                             "hücreleri tarih olan bir sütun yok.");
     }
     const classlist::Layout layout = std::get<classlist::Layout>(found);
-    std::size_t firstData = 0;
-    if (layout.hasHeader) {
-      while (classlist::IsBlank(sample[firstData])) ++firstData;
-      ++firstData;
-    }
+    // Title rows above the header are not children either.
+    const std::size_t firstData = layout.hasHeader ? layout.headerRecord + 1 : 0;
 
     auto chunk = std::make_shared<RowChunk>();
     std::size_t records = 0;
