@@ -4,6 +4,7 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -14,11 +15,14 @@
 
 namespace yas::formats {
 
-// The shortest decimal that reads back as `value`, as a spreadsheet's general format
-// shows it ("1", "0.5", "12345678901").
+// The shortest decimal that reads back as `value` ("1", "0.5", "12345678901"). A whole
+// number is written out in full, as a list shows a student number or a T.C. number:
+// the shortest form of 2000000 would be "2e+06".
 inline std::string NumberText(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  char text[400];
+  const bool whole = value > -1e15 && value < 1e15 && value == std::trunc(value);
+  const auto result = whole ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                            : std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr std::size_t kDetectRecords = 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 // Windows-1254 bytes 0x80-0xFF as code points, from the code page's table. The seven
 // unassigned bytes (0x81, 0x8D-0x90, 0x9D, 0x9E) become the C1 controls of the same
@@ -100,6 +103,63 @@ void AppendUtf8Lenient(std::string& out, std::string_view text) {
 // stops at a fixed size, wherever that falls.
 bool SampleIsUtf8(std::string_view sample) { return CheckUtf8(sample) != Utf8Check::Invalid; }
 
+// UTF-16 given piece by piece, out as UTF-8. A unit cut between two pieces, or a pair of
+// surrogates, waits for the rest; a surrogate without its partner becomes U+FFFD, and
+// so does an odd byte at the very end.
+class Utf16Decoder {
+ public:
+  explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+
+  // `last`: nothing follows `bytes`, so that nothing may wait.
+  void Decode(std::string_view bytes, bool last, std::string& out) {
+    auto p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto end = p + bytes.size();
+    if (oddByte_ && p < end) {
+      Unit(Join(*oddByte_, *p++), out);
+      oddByte_.reset();
+    }
+    for (; end - p >= 2; p += 2) Unit(Join(p[0], p[1]), out);
+    if (p < end) oddByte_ = *p;
+    if (last) {
+      if (high_ != 0) AppendUtf8(out, kReplacement);
+      if (oddByte_) AppendUtf8(out, kReplacement);
+      high_ = 0;
+      oddByte_.reset();
+    }
+  }
+
+ private:
+  static constexpr char32_t kReplacement = 0xFFFD;
+
+  char16_t Join(unsigned char first, unsigned char second) const {
+    return bigEndian_ ? static_cast<char16_t>(first << 8 | second)
+                      : static_cast<char16_t>(second << 8 | first);
+  }
+
+  void Unit(char16_t unit, std::string& out) {
+    if (high_ != 0) {
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((char32_t{high_} - 0xD800) << 10) + (unit - 0xDC00u));
+        high_ = 0;
+        return;
+      }
+      AppendUtf8(out, kReplacement);
+      high_ = 0;
+    }
+    if (unit < 0x80) {
+      out.push_back(static_cast<char>(unit));
+    } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+      high_ = unit;
+    } else {
+      AppendUtf8(out, unit >= 0xDC00 && unit <= 0xDFFF ? kReplacement : char32_t{unit});
+    }
+  }
+
+  const bool bigEndian_;
+  char16_t high_ = 0;  // a first surrogate waiting for its second
+  std::optional<unsigned char> oddByte_;
+};
+
 // How many times `separator` occurs outside quotes in each of the first non-empty
 // records of the sample. A record cut by the end of the sample is left out unless it
 // is the only one, since its count would be short.
@@ -174,6 +234,11 @@ class CsvReader final : public RowReader {
   CsvReader(std::istream& in, std::optional<CsvDialect> dialect, std::size_t maxRecordBytes)
       : in_(in), maxRecordBytes_(maxRecordBytes) {
     Fill(kCsvSampleBytes);
+    if (const std::string_view head(buffer_.get(), end_);
+        head.starts_with(kUtf16LeMark) || head.starts_with(kUtf16BeMark)) {
+      ReadAsUtf16(head.starts_with(kUtf16BeMark));
+      if (dialect) dialect->encoding = TextEncoding::Utf8;
+    }
     const std::string_view start(buffer_.get(), end_);
     dialect_ = dialect ? *dialect : DetectCsvDialect(start);
     if (start.starts_with(kByteOrderMark) && dialect_.encoding == TextEncoding::Utf8) {
@@ -250,21 +315,52 @@ class CsvReader final : public RowReader {
     }
     begin_ = 0;
     end_ = pending;
+    if (!utf16_) {
+      end_ += Read(buffer_.get() + end_, want);
+      return;
+    }
+    // n bytes of UTF-16 make at most 3(n + 1)/2 + 6 of UTF-8: three per unit, with a byte
+    // held from the last read, six more for a held surrogate and the U+FFFD that an odd
+    // byte at the end gives. With n two thirds of `want` less six, that stays below it.
+    raw_.resize(want / 3 * 2 - 6);
+    const std::size_t got = Read(raw_.data(), raw_.size());
+    decoded_.clear();
+    utf16_->Decode(std::string_view(raw_.data(), got), eof_, decoded_);
+    std::memcpy(buffer_.get() + end_, decoded_.data(), decoded_.size());
+    end_ += decoded_.size();
+  }
+
+  // Up to `want` bytes of the stream as they stand; eof_ once it has no more.
+  std::size_t Read(char* out, std::size_t want) {
     std::size_t got = 0;
     try {
-      in_.read(buffer_.get() + end_, static_cast<std::streamsize>(want));
+      in_.read(out, static_cast<std::streamsize>(want));
       got = static_cast<std::size_t>(in_.gcount());
     } catch (const std::exception&) {
       // A stream set to throw at its end does so on the last short read.
       got = static_cast<std::size_t>(in_.gcount());
     }
-    end_ += got;
     if (in_.bad() || (in_.fail() && !in_.eof())) {
       error_ = FormatError{FormatError::Kind::Io, "Dosya okunurken bir hata oluştu."};
       eof_ = true;
     } else if (got < want) {
       eof_ = true;
     }
+    return got;
+  }
+
+  // From here on the stream is UTF-16 (the sample read starts with its byte-order
+  // mark): the sample is decoded in place, and Fill decodes every later read.
+  void ReadAsUtf16(bool bigEndian) {
+    utf16_.emplace(bigEndian);
+    const std::string_view raw(buffer_.get() + kUtf16LeMark.size(), end_ - kUtf16LeMark.size());
+    decoded_.clear();
+    utf16_->Decode(raw, eof_, decoded_);
+    capacity_ = std::max<std::size_t>(decoded_.size(), 1);
+    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    std::memcpy(buffer_.get(), decoded_.data(), decoded_.size());
+    begin_ = 0;
+    end_ = decoded_.size();
   }
 
   // Parses one record at [p, end) into `row`. Returns where the next record starts, or
@@ -405,6 +501,9 @@ class CsvReader final : public RowReader {
   bool eof_ = false;
   std::size_t records_ = 0;
   std::string quoted_;
+  std::optional<Utf16Decoder> utf16_;  // set for a UTF-16 stream
+  std::string raw_;                    // its bytes as read
+  std::string decoded_;                // and as UTF-8
   std::optional<FormatError> error_;
 };
 
@@ -547,6 +646,13 @@ std::unique_ptr<RowReader> OpenCsvReader(std::istream& in, CsvDialect dialect,
 
 std::unique_ptr<ListWriter> MakeCsvWriter(std::ostream& out, bool byteOrderMark) {
   return std::make_unique<CsvWriter>(out, byteOrderMark);
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  Utf16Decoder(bigEndian).Decode(bytes, true, out);
+  return out;
 }
 
 std::string Windows1254ToUtf8(std::string_view bytes) {

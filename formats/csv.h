@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // CSV as spreadsheets in Turkey write it: ';', ',' or tab between fields, UTF-8 with or
-// without a byte-order mark or Windows-1254, quoted fields with separators, quotes and
-// line breaks inside.
+// without a byte-order mark, Windows-1254, or UTF-16 with its mark (Excel's "Unicode
+// Metin"), quoted fields with separators, quotes and line breaks inside.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +38,13 @@ inline constexpr std::size_t kCsvReadChunk = 1u << 20;
 // Reads records from `in`, detecting the dialect from its first bytes. Cells come out
 // in UTF-8 whatever the file's encoding; a byte that is not valid UTF-8 in a UTF-8 file
 // is read as Windows-1254, so nothing is dropped. A record may span lines inside quotes;
-// a record longer than maxRecordBytes is a TooLarge error.
+// a record longer than maxRecordBytes (counted in UTF-8) is a TooLarge error.
+//
+// A file that starts with a UTF-16 byte-order mark (FF FE little-endian, as Excel's
+// "Unicode Metin" writes it, or FE FF big-endian) is decoded to UTF-8 read by read,
+// never whole; a pair of surrogates split between two reads is joined, a surrogate
+// without its partner and an odd byte at the end become U+FFFD. The dialect is then
+// detected on the decoded sample (Excel's tabs win), and its encoding is UTF-8.
 //
 // A record ends at LF, CRLF or a lone CR outside quotes; the last one needs no line end.
 // An empty line is a record with one empty cell (callers decide whether it counts).
@@ -52,7 +58,8 @@ std::unique_ptr<RowReader> OpenCsvReader(std::istream& in,
                                          std::size_t maxRecordBytes = 16u << 20);
 
 // The same with a known dialect, nothing detected (a UTF-8 byte-order mark at the start
-// is still skipped): for reading back what MakeCsvWriter wrote, or a dialect the user chose.
+// is still skipped, and a UTF-16 one still decides the encoding): for reading back what
+// MakeCsvWriter wrote, or a dialect the user chose.
 std::unique_ptr<RowReader> OpenCsvReader(std::istream& in, CsvDialect dialect,
                                          std::size_t maxRecordBytes = 16u << 20);
 
@@ -64,5 +71,9 @@ std::unique_ptr<ListWriter> MakeCsvWriter(std::ostream& out, bool byteOrderMark)
 // Windows-1254 bytes as UTF-8 (every byte maps to a character; 0x81, 0x8D, 0x8E, 0x8F,
 // 0x90, 0x9D and 0x9E, unassigned, map to U+0081... as C1 controls).
 std::string Windows1254ToUtf8(std::string_view bytes);
+
+// UTF-16 bytes without their byte-order mark as UTF-8; a surrogate without its partner,
+// and an odd last byte, become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
 }  // namespace yas::formats

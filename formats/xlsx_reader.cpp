@@ -1,105 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The .xlsx reader: libzip opens the package, expat parses its parts, and the first
+// The .xlsx reader: libzip opens the package, expat parses its parts, and the chosen
 // worksheet is parsed a chunk at a time as its rows are asked for.
-#include <expat.h>
-#include <zip.h>
-
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "formats/cell_values.h"
 #include "formats/utf8.h"
 #include "formats/xlsx.h"
+#include "formats/zip_xml.h"
 
 namespace yas::formats {
 namespace {
 
-using Kind = FormatError::Kind;
 using namespace std::chrono;
+using namespace zipxml;
 
-constexpr std::size_t kChunkBytes = 64u << 10;
-// Expat 2.5 scans an unfinished token again each time more bytes arrive, so one huge
-// tag, attribute or comment costs time quadratic in its length; none of a workbook's
-// comes near this.
-constexpr std::int64_t kMaxTokenBytes = 1 << 20;
-
-// ---- Messages
-
-std::string SizeText(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
-  return std::to_string(bytes) + " bayt";
-}
-
-// A value from the file inside a message: short, on one line.
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t kMax = 24;
-  std::string out = "\"";
-  std::size_t end = std::min(text.size(), kMax);
-  while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  for (char c : text.substr(0, end)) out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-  if (end < text.size()) out += "…";
-  return out + "\"";
-}
-
-std::string ColumnName(std::uint64_t column) {
-  std::string name;
-  for (; column > 0; column = (column - 1) / 26) {
-    name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
-  }
-  return name;
-}
-
-std::string CellName(std::uint64_t column, std::uint64_t row) {
-  return ColumnName(column) + std::to_string(row);
-}
+constexpr DocumentWords kWords{
+    ".xlsx", "çalışma kitabı", "Çalışma kitabının", "Çalışma kitabını",
+    "Dosya eski Excel biçiminde (.xls) ya da parolayla korunuyor; Excel'de parolasız .xlsx olarak "
+    "kaydedip yeniden deneyin."};
 
 FormatError PartError(Kind kind, const std::string& part, std::string_view what) {
-  return {kind, "Çalışma kitabının " + part + " bölümü" + std::string(what)};
+  return zipxml::PartError(kWords, kind, part, what);
 }
 
 // ---- Small parses
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kSpace = " \t\r\n";
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
-
-template <typename T>
-std::optional<T> ParseUnsigned(std::string_view text) {
-  text = Trim(text);
-  T value{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::optional<double> ParseNumber(std::string_view text) {
-  text = Trim(text);
-  if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value == 0 ? 0.0 : value;  // no "-0"
-}
 
 struct CellRef {
   std::uint64_t column = 0;
@@ -175,43 +110,37 @@ std::string DecodeEscapes(std::string_view text) {
 
 // ---- Dates and numbers
 
-std::string NumberText(double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+Cell TextCell(std::string text) {
+  Cell cell;
+  cell.text = std::move(text);
+  return cell;
 }
-
-Cell NumberCell(double value) { return Cell{NumberText(value), std::nullopt, value}; }
 
 constexpr sys_days kLastDay = sys_days{9999y / December / 31};
 
-// A date-formatted number. The 1900 system counts as Lotus 1-2-3 did: serial 1 is
-// 1 January 1900 and 60 is a 29 February 1900 that never was, so from serial 61 on the
-// days fall one earlier than a plain count from 31 December 1899.
-Cell SerialCell(double serial, bool date1904) {
-  const double whole = std::floor(serial);
+// A date-formatted number, its time of day rounded to the second. The 1900 system
+// counts as Lotus 1-2-3 did: serial 1 is 1 January 1900 and 60 is a 29 February 1900
+// that never was, so from serial 61 on the days fall one earlier than a plain count
+// from 31 December 1899.
+Cell SerialCell(double serial, bool date1904, const std::string& format) {
+  double whole = std::floor(serial);
   const sys_days epoch = date1904 ? sys_days{1904y / January / 1} : sys_days{1899y / December / 30};
-  if (whole < 0 || whole > static_cast<double>((kLastDay - epoch).count())) return NumberCell(serial);
-  const int count = static_cast<int>(whole);  // [0, 2958465]
-  if (date1904) return DateCell(epoch + days{count});
-  if (count == 0) return Cell{"00.01.1900", std::nullopt, std::nullopt};
-  if (count == 60) return Cell{"29.02.1900", std::nullopt, std::nullopt};
-  return DateCell(epoch + days{count < 60 ? count + 1 : count});
-}
-
-// "2018-03-05" or "2018-03-05T00:00:00...", as strict workbooks store dates.
-std::optional<sys_days> ParseIsoDate(std::string_view text) {
-  text = Trim(text);
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || (text.size() > 10 && text[10] != 'T')) {
-    return std::nullopt;
+  const double last = static_cast<double>((kLastDay - epoch).count());
+  if (whole < 0 || whole > last) return NumberCell(serial, format);
+  auto time = std::llround((serial - whole) * 86400);  // [0, 86400]
+  if (time == 86400) {
+    if (whole < last) {
+      whole += 1;
+      time = 0;
+    } else {
+      time = 86399;
+    }
   }
-  const auto y = ParseUnsigned<unsigned>(text.substr(0, 4));
-  const auto m = ParseUnsigned<unsigned>(text.substr(5, 2));
-  const auto d = ParseUnsigned<unsigned>(text.substr(8, 2));
-  if (!y || !m || !d || *y == 0) return std::nullopt;
-  const year_month_day ymd{year{static_cast<int>(*y)}, month{*m}, day{*d}};
-  if (!ymd.ok()) return std::nullopt;
-  return sys_days{ymd};
+  const int count = static_cast<int>(whole);  // [0, 2958465]
+  if (date1904) return DateTimeCell(epoch + days{count}, seconds{time}, format);
+  if (count == 0) return TextCell("00.01.1900");
+  if (count == 60) return TextCell("29.02.1900");
+  return DateTimeCell(epoch + days{count < 60 ? count + 1 : count}, seconds{time}, format);
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -290,30 +219,54 @@ bool IsDateFormat(std::string_view code) {
 
 bool IsBuiltInDateFormat(std::uint32_t id) { return (id >= 14 && id <= 17) || id == 22; }
 
-// ---- Package access
-
-struct ZipDiscard {
-  void operator()(zip_t* zip) const { zip_discard(zip); }
+// The codes of Excel's built-in number formats, as a workbook leaves them implied. 14
+// and 22 follow the regional settings; they are given as Excel set to Turkish shows
+// them, so that a writer storing the code shows the cell as the user saw it. The other
+// regional ones (currencies 5-8, accounting 41-44, the East Asian dates) are left out:
+// no code stands for them everywhere.
+struct BuiltInFormat {
+  std::uint32_t id;
+  std::string_view code;
 };
-using ZipPtr = std::unique_ptr<zip_t, ZipDiscard>;
-
-struct ZipFileClose {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+constexpr BuiltInFormat kBuiltInFormats[] = {
+    {1, "0"},
+    {2, "0.00"},
+    {3, "#,##0"},
+    {4, "#,##0.00"},
+    {9, "0%"},
+    {10, "0.00%"},
+    {11, "0.00E+00"},
+    {12, "# ?/?"},
+    {13, "# ?\?/?\?"},  // "# ??/??", no trigraph
+    {14, "dd.mm.yyyy"},
+    {15, "d-mmm-yy"},
+    {16, "d-mmm"},
+    {17, "mmm-yy"},
+    {18, "h:mm AM/PM"},
+    {19, "h:mm:ss AM/PM"},
+    {20, "h:mm"},
+    {21, "h:mm:ss"},
+    {22, "dd.mm.yyyy hh:mm"},
+    {37, "#,##0 ;(#,##0)"},
+    {38, "#,##0 ;[Red](#,##0)"},
+    {39, "#,##0.00;(#,##0.00)"},
+    {40, "#,##0.00;[Red](#,##0.00)"},
+    {45, "mm:ss"},
+    {46, "[h]:mm:ss"},
+    {47, "mmss.0"},
+    {48, "##0.0E+0"},
+    {49, "@"},
 };
-using ZipFilePtr = std::unique_ptr<zip_file_t, ZipFileClose>;
 
-struct ParserFree {
-  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-using ParserPtr = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserFree>;
-
-// Part names are case-insensitive in a package; an exact match first spares the scan.
-std::optional<zip_uint64_t> FindPart(zip_t* zip, const std::string& name) {
-  zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
-  if (index < 0) index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
-  if (index < 0) return std::nullopt;
-  return static_cast<zip_uint64_t>(index);
+// Empty for General (0) and the regional ones.
+std::string_view BuiltInFormatCode(std::uint32_t id) {
+  for (const BuiltInFormat& format : kBuiltInFormats) {
+    if (format.id == id) return format.code;
+  }
+  return {};
 }
+
+// ---- Package parts
 
 // "xl/workbook.xml" -> "xl/"
 std::string Folder(const std::string& part) {
@@ -353,233 +306,6 @@ std::string ResolveTarget(const std::string& folder, std::string_view target) {
   return name;
 }
 
-// One part, inflated a chunk at a time, its size held to the limit both as the zip
-// declares it and as it comes out: a zip may declare less than it holds.
-class PartReader {
- public:
-  std::optional<FormatError> Open(zip_t* zip, zip_uint64_t index, std::string name, std::size_t maxBytes) {
-    name_ = std::move(name);
-    maxBytes_ = maxBytes;
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(zip, index, 0, &stat) != 0) return Broken();
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > maxBytes_) return TooBig();
-    file_.reset(zip_fopen_index(zip, index, 0));
-    if (!file_) return Broken();
-    return std::nullopt;
-  }
-
-  // Bytes read, 0 at the end, nullopt on failure (then error() says why).
-  std::optional<std::size_t> Read(void* buffer, std::size_t size) {
-    const zip_int64_t count = zip_fread(file_.get(), buffer, size);
-    if (count < 0) {
-      error_ = Broken();
-      return std::nullopt;
-    }
-    read_ += static_cast<std::uint64_t>(count);
-    if (read_ > maxBytes_) {
-      error_ = TooBig();
-      return std::nullopt;
-    }
-    return static_cast<std::size_t>(count);
-  }
-
-  const std::string& name() const { return name_; }
-  const std::optional<FormatError>& error() const { return error_; }
-
- private:
-  FormatError Broken() const { return PartError(Kind::Malformed, name_, " bozuk."); }
-  FormatError TooBig() const {
-    return PartError(Kind::TooLarge, name_, " açıldığında çok büyük (en çok " + SizeText(maxBytes_) + ").");
-  }
-
-  std::string name_;
-  std::size_t maxBytes_ = 0;
-  std::uint64_t read_ = 0;
-  ZipFilePtr file_;
-  std::optional<FormatError> error_;
-};
-
-// ---- XML
-
-constexpr int kRoot = -1;
-
-std::string_view LocalName(const XML_Char* name) {
-  const std::string_view text(name);
-  const auto space = text.rfind(' ');
-  return space == std::string_view::npos ? text : text.substr(space + 1);
-}
-
-// The attribute with this local name (namespaces aside, so r:id is "id"), or null.
-const XML_Char* Attribute(const XML_Char** attributes, std::string_view name) {
-  for (; *attributes; attributes += 2) {
-    if (LocalName(attributes[0]) == name) return attributes[1];
-  }
-  return nullptr;
-}
-
-// What one part's parse does with its elements. Start returns a tag, the handler's own
-// small number for the element, which the stream keeps on a stack and hands back as the
-// parent of the elements inside and with the text and the end. Elements are matched by
-// local name, so prefixed and strict-namespace workbooks read the same.
-class XmlHandler {
- public:
-  virtual ~XmlHandler() = default;
-  virtual int Start(std::string_view name, const XML_Char** attributes, int parent) = 0;
-  virtual void Text(std::string_view /*text*/, int /*tag*/) {}
-  virtual void End(int /*tag*/) {}
-
-  std::optional<FormatError> failure;  // set to stop the parse
-  bool pause = false;                  // set to return from the parse after this element
-};
-
-// Feeds a part to expat, a chunk per step, with the element depth bounded and no DTD:
-// no workbook part needs one, and refusing it keeps entity expansion out altogether.
-class XmlStream {
- public:
-  XmlStream(PartReader& part, XmlHandler& handler, int maxDepth)
-      : part_(part), handler_(handler), maxDepth_(maxDepth), parser_(XML_ParserCreateNS(nullptr, ' ')) {
-    if (!parser_) {
-      Finish(OutOfMemory());
-      return;
-    }
-    XML_Parser parser = parser_.get();
-    XML_SetUserData(parser, this);
-    XML_SetElementHandler(parser, &XmlStream::OnStart, &XmlStream::OnEnd);
-    XML_SetCharacterDataHandler(parser, &XmlStream::OnText);
-    XML_SetStartDoctypeDeclHandler(parser, &XmlStream::OnDoctype);
-    XML_SetEntityDeclHandler(parser, &XmlStream::OnEntity);
-  }
-
-  // Parses on until the handler pauses, the chunk is used up, the part ends or the
-  // parse fails.
-  void Step() {
-    if (finished_) return;
-    XML_Parser parser = parser_.get();
-    XML_Status status;
-    if (suspended_) {
-      suspended_ = false;
-      status = XML_ResumeParser(parser);
-    } else {
-      void* buffer = XML_GetBuffer(parser, static_cast<int>(kChunkBytes));
-      if (!buffer) return Finish(OutOfMemory());
-      const auto count = part_.Read(buffer, kChunkBytes);
-      if (!count) return Finish(*part_.error());
-      final_ = *count == 0;
-      fed_ += static_cast<std::int64_t>(*count);
-      status = XML_ParseBuffer(parser, static_cast<int>(*count), final_);
-    }
-    if (status == XML_STATUS_ERROR) {
-      if (!error_) {
-        error_ =
-            PartError(Kind::Malformed, part_.name(),
-                      "ndeki XML bozuk (satır " + std::to_string(XML_GetCurrentLineNumber(parser)) + ").");
-      }
-      finished_ = true;
-      return;
-    }
-    if (status == XML_STATUS_SUSPENDED) {
-      suspended_ = true;
-    } else if (final_) {
-      finished_ = true;
-      return;
-    }
-    if (fed_ - lastEvent_ > kMaxTokenBytes) {
-      Finish(PartError(Kind::TooLarge, part_.name(), "nde aşırı uzun bir XML öğesi var."));
-    }
-  }
-
-  bool finished() const { return finished_; }
-  const std::optional<FormatError>& error() const { return error_; }
-
-  void ParseToEnd() {
-    while (!finished_) Step();
-  }
-
- private:
-  static XmlStream& Self(void* data) { return *static_cast<XmlStream*>(data); }
-
-  static void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    XmlStream& self = Self(data);
-    if (self.error_) return;
-    self.Mark();
-    if (self.tags_.size() >= static_cast<std::size_t>(std::max(self.maxDepth_, 0))) {
-      return self.Stop(PartError(
-          Kind::TooLarge, self.part_.name(),
-          "ndeki XML çok derin iç içe geçmiş (en çok " + std::to_string(self.maxDepth_) + " düzey)."));
-    }
-    const int parent = self.tags_.empty() ? kRoot : self.tags_.back();
-    self.tags_.push_back(self.handler_.Start(LocalName(name), attributes, parent));
-    self.AfterHandler();
-  }
-
-  static void OnEnd(void* data, const XML_Char* /*name*/) {
-    XmlStream& self = Self(data);
-    if (self.error_ || self.tags_.empty()) return;
-    self.Mark();
-    const int tag = self.tags_.back();
-    self.tags_.pop_back();
-    self.handler_.End(tag);
-    self.AfterHandler();
-  }
-
-  static void OnText(void* data, const XML_Char* text, int length) {
-    XmlStream& self = Self(data);
-    if (self.error_ || self.tags_.empty()) return;
-    self.Mark();
-    self.handler_.Text(std::string_view(text, static_cast<std::size_t>(length)), self.tags_.back());
-    self.AfterHandler();
-  }
-
-  static void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    XmlStream& self = Self(data);
-    if (self.error_) return;
-    self.Stop(PartError(Kind::Malformed, self.part_.name(),
-                        "nde DOCTYPE bildirimi var; .xlsx dosyalarında bu bulunmaz."));
-  }
-
-  static void OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                       const XML_Char*, const XML_Char*, const XML_Char*) {
-    OnDoctype(data, nullptr, nullptr, nullptr, 0);
-  }
-
-  void Mark() { lastEvent_ = XML_GetCurrentByteIndex(parser_.get()); }
-
-  void AfterHandler() {
-    if (handler_.failure) return Stop(*std::exchange(handler_.failure, std::nullopt));
-    if (handler_.pause) {
-      handler_.pause = false;
-      XML_ParsingStatus status;
-      XML_GetParsingStatus(parser_.get(), &status);
-      if (status.parsing == XML_PARSING) XML_StopParser(parser_.get(), XML_TRUE);
-    }
-  }
-
-  void Stop(FormatError error) {
-    error_ = std::move(error);
-    XML_StopParser(parser_.get(), XML_FALSE);
-  }
-
-  void Finish(FormatError error) {
-    error_ = std::move(error);
-    finished_ = true;
-  }
-
-  static FormatError OutOfMemory() { return {Kind::TooLarge, "Çalışma kitabını okumaya bellek yetmedi."}; }
-
-  PartReader& part_;
-  XmlHandler& handler_;
-  int maxDepth_;
-  ParserPtr parser_;
-  std::vector<int> tags_;
-  std::int64_t fed_ = 0;
-  std::int64_t lastEvent_ = 0;
-  bool suspended_ = false;
-  bool final_ = false;
-  bool finished_ = false;
-  std::optional<FormatError> error_;
-};
-
 // ---- The parts before the sheet
 
 struct Relationship {
@@ -597,7 +323,8 @@ class RelationshipsHandler final : public XmlHandler {
  public:
   enum Tag { kOther, kRelationships, kRelationship };
 
-  int Start(std::string_view name, const XML_Char** attributes, int parent) override {
+  int Start(std::string_view /*ns*/, std::string_view name, const XML_Char** attributes,
+            int parent) override {
     if (parent == kRoot && name == "Relationships") return kRelationships;
     if (parent != kRelationships || name != "Relationship") return kOther;
     const XML_Char* mode = Attribute(attributes, "TargetMode");
@@ -633,7 +360,15 @@ class WorkbookHandler final : public XmlHandler {
  public:
   enum Tag { kOther, kWorkbook, kSheets };
 
-  int Start(std::string_view name, const XML_Char** attributes, int parent) override {
+  struct SheetEntry {
+    std::string name;
+    std::string id;  // the relationship naming its part
+  };
+
+  WorkbookHandler(const XlsxLimits& limits, std::string part) : limits_(limits), part_(std::move(part)) {}
+
+  int Start(std::string_view /*ns*/, std::string_view name, const XML_Char** attributes,
+            int parent) override {
     if (parent == kRoot) {
       isWorkbook = name == "workbook";
       return kWorkbook;
@@ -645,23 +380,51 @@ class WorkbookHandler final : public XmlHandler {
     } else if (parent == kWorkbook && name == "sheets") {
       return kSheets;
     } else if (parent == kSheets && name == "sheet") {
+      if (sheets.size() >= limits_.maxSheets) {
+        failure = PartError(Kind::TooLarge, part_,
+                            "nde çok fazla sayfa var (en çok " + std::to_string(limits_.maxSheets) + ").");
+        return kOther;
+      }
+      const XML_Char* sheetName = Attribute(attributes, "name");
       const XML_Char* id = Attribute(attributes, "id");
-      sheetIds.emplace_back(id ? id : "");
+      sheets.push_back({SheetName(sheetName ? sheetName : "", sheets.size()), id ? id : ""});
     }
     return kOther;
   }
 
   bool isWorkbook = false;
   bool date1904 = false;
-  std::vector<std::string> sheetIds;  // in the workbook's order
+  std::vector<SheetEntry> sheets;  // in the workbook's order
+
+ private:
+  const XlsxLimits& limits_;
+  std::string part_;
 };
 
-// Which cell styles (cellXfs, by index) show a date.
+// The number format of each cell style.
+struct CellStyles {
+  struct Format {
+    bool date = false;
+    std::string code;  // empty for General
+  };
+  std::vector<Format> formats;
+  std::vector<std::uint32_t> ofStyle;  // cellXfs index -> formats index
+
+  // A style the workbook does not define is read as General, as Excel does.
+  const Format* Of(std::size_t style) const {
+    return style < ofStyle.size() ? &formats[ofStyle[style]] : nullptr;
+  }
+};
+
+// Reads numFmts and cellXfs: which number format each cell style shows.
 class StylesHandler final : public XmlHandler {
  public:
   enum Tag { kOther, kStyleSheet, kNumFmts, kCellXfs };
 
-  int Start(std::string_view name, const XML_Char** attributes, int parent) override {
+  explicit StylesHandler(std::string part) : part_(std::move(part)) {}
+
+  int Start(std::string_view /*ns*/, std::string_view name, const XML_Char** attributes,
+            int parent) override {
     if (parent == kRoot) return kStyleSheet;
     if (parent == kStyleSheet && name == "numFmts") return kNumFmts;
     if (parent == kStyleSheet && name == "cellXfs") return kCellXfs;
@@ -669,46 +432,73 @@ class StylesHandler final : public XmlHandler {
       const XML_Char* id = Attribute(attributes, "numFmtId");
       const XML_Char* code = Attribute(attributes, "formatCode");
       const auto number = id ? ParseUnsigned<std::uint32_t>(id) : std::nullopt;
-      if (!number) return Bad();
-      formats_.emplace_back(*number, code && IsDateFormat(code));
+      if (!number) return Bad("geçersiz bir sayı biçimi numarası");
+      const std::string_view text = code ? code : "";
+      // Excel keeps a code to 255 characters.
+      if (text.size() > kMaxCodeBytes) return Bad("çok uzun bir sayı biçimi");
+      if (custom_.size() >= kMaxStyles) return TooMany();
+      custom_.push_back({*number, {IsDateFormat(text), IsGeneral(text) ? "" : std::string(text)}});
     } else if (parent == kCellXfs && name == "xf") {
       const XML_Char* id = Attribute(attributes, "numFmtId");
       const auto number = id ? ParseUnsigned<std::uint32_t>(id) : std::optional<std::uint32_t>(0);
-      if (!number) return Bad();
+      if (!number) return Bad("geçersiz bir sayı biçimi numarası");
+      if (styleFormats_.size() >= kMaxStyles) return TooMany();
       styleFormats_.push_back(*number);
     }
     return kOther;
   }
 
   // A format the workbook defines overrides a built-in one of the same number.
-  std::vector<bool> DateStyles() {
-    std::stable_sort(formats_.begin(), formats_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<bool> dates;
-    dates.reserve(styleFormats_.size());
+  CellStyles Styles() {
+    std::stable_sort(custom_.begin(), custom_.end(),
+                     [](const auto& a, const auto& b) { return a.id < b.id; });
+    CellStyles styles;
+    std::unordered_map<std::uint32_t, std::uint32_t> known;  // numFmtId -> formats index
+    styles.ofStyle.reserve(styleFormats_.size());
     for (const std::uint32_t id : styleFormats_) {
-      auto defined =
-          std::upper_bound(formats_.begin(), formats_.end(), id,
-                           [](std::uint32_t value, const auto& entry) { return value < entry.first; });
-      if (defined != formats_.begin() && std::prev(defined)->first == id) {
-        dates.push_back(std::prev(defined)->second);
-      } else {
-        dates.push_back(IsBuiltInDateFormat(id));
+      auto [entry, added] = known.emplace(id, static_cast<std::uint32_t>(styles.formats.size()));
+      if (added) {
+        const auto defined =
+            std::upper_bound(custom_.begin(), custom_.end(), id,
+                             [](std::uint32_t value, const Custom& c) { return value < c.id; });
+        if (defined != custom_.begin() && std::prev(defined)->id == id) {
+          styles.formats.push_back(std::prev(defined)->format);
+        } else {
+          styles.formats.push_back({IsBuiltInDateFormat(id), std::string(BuiltInFormatCode(id))});
+        }
       }
+      styles.ofStyle.push_back(entry->second);
     }
-    return dates;
+    return styles;
   }
 
-  std::string part;
-
  private:
-  int Bad() {
-    failure = PartError(Kind::Malformed, part, "nde geçersiz bir sayı biçimi numarası var.");
+  static constexpr std::size_t kMaxCodeBytes = 4096;
+  static constexpr std::size_t kMaxStyles = 1u << 20;  // Excel's own limit is 64,000
+
+  struct Custom {
+    std::uint32_t id;
+    CellStyles::Format format;
+  };
+
+  static bool IsGeneral(std::string_view code) {
+    code = Trim(code);
+    return code.empty() || (code.size() == 7 && StartsWithNoCase(code, "general"));
+  }
+
+  int Bad(std::string_view what) {
+    failure = PartError(Kind::Malformed, part_, "nde " + std::string(what) + " var.");
     return kOther;
   }
 
-  std::vector<std::pair<std::uint32_t, bool>> formats_;  // numFmtId, shows a date
-  std::vector<std::uint32_t> styleFormats_;              // numFmtId of each cell style
+  int TooMany() {
+    failure = PartError(Kind::TooLarge, part_, "nde çok fazla biçim var.");
+    return kOther;
+  }
+
+  std::string part_;
+  std::vector<Custom> custom_;
+  std::vector<std::uint32_t> styleFormats_;  // numFmtId of each cell style
 };
 
 // All shared strings in one buffer, each ending where `ends` says.
@@ -730,7 +520,7 @@ class SharedStringsHandler final : public XmlHandler {
   SharedStringsHandler(const XlsxLimits& limits, SharedStrings& strings)
       : limits_(limits), strings_(strings) {}
 
-  int Start(std::string_view name, const XML_Char**, int parent) override {
+  int Start(std::string_view /*ns*/, std::string_view name, const XML_Char**, int parent) override {
     if (parent == kRoot && name == "sst") return kSst;
     if (parent == kSst && name == "si") {
       item_.clear();
@@ -803,15 +593,12 @@ class SheetHandler final : public XmlHandler {
  public:
   enum Tag { kOther, kWorksheet, kSheetData, kRow, kCell, kValue, kInline, kRun, kT };
 
-  SheetHandler(const XlsxLimits& limits, const SharedStrings& strings, std::vector<bool> dateStyles,
+  SheetHandler(const XlsxLimits& limits, const SharedStrings& strings, const CellStyles& styles,
                bool date1904, std::deque<NumberedRow>& queue)
-      : limits_(limits),
-        strings_(strings),
-        dateStyles_(std::move(dateStyles)),
-        date1904_(date1904),
-        queue_(queue) {}
+      : limits_(limits), strings_(strings), styles_(styles), date1904_(date1904), queue_(queue) {}
 
-  int Start(std::string_view name, const XML_Char** attributes, int parent) override {
+  int Start(std::string_view /*ns*/, std::string_view name, const XML_Char** attributes,
+            int parent) override {
     switch (parent) {
       case kRoot:
         return name == "worksheet" ? kWorksheet : kOther;
@@ -835,6 +622,7 @@ class SheetHandler final : public XmlHandler {
           inline_.clear();
           return kInline;
         }
+        if (name == "f") hasFormula_ = true;
         return kOther;
       case kInline:
         if (name == "t") return kT;
@@ -902,6 +690,7 @@ class SheetHandler final : public XmlHandler {
 
   void StartCell(const XML_Char** attributes) {
     hasValue_ = false;
+    hasFormula_ = false;
     value_.clear();
     inline_.clear();
     if (const XML_Char* r = Attribute(attributes, "r")) {
@@ -929,14 +718,13 @@ class SheetHandler final : public XmlHandler {
     if (!type) return Fail(Kind::Malformed, Here() + " hücresinin türü bilinmiyor: " + Quoted(t) + ".");
     type_ = *type;
 
-    dateStyle_ = false;
+    format_ = nullptr;
     if (const XML_Char* s = Attribute(attributes, "s")) {
       const auto style = ParseUnsigned<std::size_t>(s);
       if (!style) {
         return Fail(Kind::Malformed, Here() + " hücresinin biçim numarası geçersiz: " + Quoted(s) + ".");
       }
-      // A style the workbook does not define is read as General, as Excel does.
-      dateStyle_ = *style < dateStyles_.size() && dateStyles_[*style];
+      format_ = styles_.Of(*style);
     }
   }
 
@@ -946,14 +734,22 @@ class SheetHandler final : public XmlHandler {
 
   std::optional<Cell> MakeCell() {
     const std::string_view value = Trim(value_);
-    if (type_ == CellType::Inline) return Cell{DecodeEscapes(inline_), std::nullopt, std::nullopt};
+    if (type_ == CellType::Inline) return TextCell(DecodeEscapes(inline_));
+    // A formula's text result may be empty; any other result has a value.
+    if (hasFormula_ && (!hasValue_ || (value.empty() && type_ != CellType::FormulaText))) {
+      Cell cell;
+      cell.uncachedFormula = true;
+      return cell;
+    }
     if (!hasValue_) return Cell{};
+    static const std::string kGeneral;
+    const std::string& code = format_ ? format_->code : kGeneral;
     switch (type_) {
       case CellType::Number: {
         if (value.empty()) return Cell{};
         const auto number = ParseNumber(value);
         if (!number) return Bad("geçersiz sayı");
-        return dateStyle_ ? SerialCell(*number, date1904_) : NumberCell(*number);
+        return format_ && format_->date ? SerialCell(*number, date1904_, code) : NumberCell(*number, code);
       }
       case CellType::Shared: {
         const auto index = ParseUnsigned<std::size_t>(value);
@@ -963,22 +759,23 @@ class SheetHandler final : public XmlHandler {
                                     std::to_string(*index) + ").");
           return std::nullopt;
         }
-        return Cell{std::string(strings_[*index]), std::nullopt, std::nullopt};
+        return TextCell(std::string(strings_[*index]));
       }
       case CellType::FormulaText:
-        return Cell{DecodeEscapes(value_), std::nullopt, std::nullopt};
+        return TextCell(DecodeEscapes(value_));
       case CellType::Boolean:
-        if (value == "1" || value == "true") return Cell{"TRUE", std::nullopt, std::nullopt};
-        if (value == "0" || value == "false") return Cell{"FALSE", std::nullopt, std::nullopt};
+        if (value == "1" || value == "true") return TextCell("TRUE");
+        if (value == "0" || value == "false") return TextCell("FALSE");
         if (value.empty()) return Cell{};
         return Bad("geçersiz mantıksal değer");
       case CellType::Error:
-        return Cell{std::string(value), std::nullopt, std::nullopt};
+        return TextCell(std::string(value));
       case CellType::Date: {
         if (value.empty()) return Cell{};
-        const auto day = ParseIsoDate(value);
-        if (!day || *day > kLastDay) return Bad("geçersiz tarih");
-        return DateCell(*day);
+        const auto when = ParseIsoDateTime(value);
+        if (!when || when->date.year() < year{1} || sys_days{when->date} > kLastDay)
+          return Bad("geçersiz tarih");
+        return DateTimeCell(sys_days{when->date}, when->time, code);
       }
       case CellType::Inline:
         break;
@@ -994,7 +791,7 @@ class SheetHandler final : public XmlHandler {
   // Empty cells are not stored: a later cell fills the gap, and trailing ones vanish.
   void FinishCell() {
     auto cell = MakeCell();
-    if (!cell || (cell->text.empty() && !cell->date && !cell->number)) return;
+    if (!cell || (cell->text.empty() && !cell->date && !cell->number && !cell->uncachedFormula)) return;
     rowBytes_ += cell->text.size();
     if (rowBytes_ > limits_.maxRowBytes) {
       return Fail(Kind::TooLarge, "Sayfanın " + std::to_string(row_) + ". satırı çok büyük (en çok " +
@@ -1019,7 +816,7 @@ class SheetHandler final : public XmlHandler {
 
   const XlsxLimits& limits_;
   const SharedStrings& strings_;
-  const std::vector<bool> dateStyles_;
+  const CellStyles& styles_;
   const bool date1904_;
   std::deque<NumberedRow>& queue_;
 
@@ -1030,82 +827,26 @@ class SheetHandler final : public XmlHandler {
   std::size_t rowBytes_ = 0;
   Row cells_;
   CellType type_ = CellType::Number;
-  bool dateStyle_ = false;
+  const CellStyles::Format* format_ = nullptr;  // null for General
   bool hasValue_ = false;
+  bool hasFormula_ = false;
   std::string value_;
   std::string inline_;
 };
 
 // ---- The reader
 
-constexpr std::string_view kZipSignature = "PK\x03\x04";
-constexpr std::string_view kCompoundSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-
-FormatError NotAWorkbook() { return {Kind::NotAList, "Dosya bir .xlsx çalışma kitabı değil."}; }
-
-// Why libzip would not open the file, told from its first bytes where that helps:
-// an .xls or a password-protected workbook is a compound file, a cut-off .xlsx still
-// starts like a zip.
-FormatError ZipOpenError(int code, std::string_view head) {
-  switch (code) {
-    case ZIP_ER_NOZIP:
-      if (head.starts_with(kCompoundSignature)) {
-        return {
-            Kind::NotAList,
-            "Dosya eski Excel biçiminde (.xls) ya da parolayla korunuyor; Excel'de parolasız .xlsx olarak "
-            "kaydedip yeniden deneyin."};
-      }
-      if (head.starts_with(kZipSignature)) {
-        return {Kind::Malformed, "Dosya bir .xlsx çalışma kitabı gibi başlıyor ama bozuk ya da yarım."};
-      }
-      return NotAWorkbook();
-    case ZIP_ER_OPEN:
-    case ZIP_ER_READ:
-    case ZIP_ER_SEEK:
-      return {Kind::Io, "Dosya okunamadı."};
-    case ZIP_ER_MEMORY:
-      return {Kind::TooLarge, "Çalışma kitabını okumaya bellek yetmedi."};
-    default:
-      return {Kind::Malformed, "Çalışma kitabının ZIP yapısı bozuk."};
-  }
-}
-
 class XlsxReader final : public RowReader {
  public:
   explicit XlsxReader(const XlsxLimits& limits) : limits_(limits) {}
 
   void OpenFile(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return Refuse({Kind::Io, "Dosya açılamadı."});
-    if (!CheckSize(size)) return;
-    char head[8] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(head, sizeof head) && !in.eof()) return Refuse({Kind::Io, "Dosya okunamadı."});
-    int code = 0;
-    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!zip) {
-      return Refuse(ZipOpenError(code, std::string_view(head, static_cast<std::size_t>(in.gcount()))));
-    }
-    zip_.reset(zip);
+    if (auto error = package_.OpenFile(path, limits_.maxFileBytes)) return Refuse(*error);
     OpenPackage();
   }
 
   void OpenBytes(std::string bytes) {
-    bytes_ = std::move(bytes);
-    if (!CheckSize(bytes_.size())) return;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
-    zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!zip) {
-      if (source) zip_source_free(source);
-      const int code = zip_error_code_zip(&error);
-      zip_error_fini(&error);
-      return Refuse(ZipOpenError(code, std::string_view(bytes_).substr(0, 8)));
-    }
-    zip_error_fini(&error);
-    zip_.reset(zip);
+    if (auto error = package_.OpenBytes(std::move(bytes), limits_.maxFileBytes)) return Refuse(*error);
     OpenPackage();
   }
 
@@ -1130,33 +871,59 @@ class XlsxReader final : public RowReader {
 
   const std::optional<FormatError>& error() const override { return error_; }
 
- private:
-  void Refuse(FormatError error) { error_ = std::move(error); }
+  std::vector<std::string> Sheets() const override {
+    std::vector<std::string> names;
+    names.reserve(sheets_.size());
+    for (const auto& sheet : sheets_) names.push_back(sheet.name);
+    return names;
+  }
 
-  bool CheckSize(std::uintmax_t size) {
-    if (size == 0) {
-      Refuse({Kind::NotAList, "Dosya boş."});
+  bool SelectSheet(std::size_t index) override {
+    if (!opened_) return false;  // the package's own error stays
+    stream_.reset();
+    sheet_.reset();
+    sheetPart_.reset();
+    queue_.clear();
+    nextRow_ = 1;
+    error_.reset();
+    if (index >= sheets_.size()) {
+      Refuse({Kind::Malformed, "Çalışma kitabında " + std::to_string(index + 1) + ". sayfa yok (" +
+                                   std::to_string(sheets_.size()) + " sayfa var)."});
       return false;
     }
-    if (size > limits_.maxFileBytes) {
-      Refuse({Kind::TooLarge, "Dosya çok büyük (en çok " + SizeText(limits_.maxFileBytes) + ")."});
+    const Sheet& sheet = sheets_[index];
+    const auto part = package_.Find(sheet.part);
+    if (!part) {
+      Refuse({Kind::Malformed,
+              "Çalışma kitabının " + Quoted(sheet.name) + " sayfası (" + sheet.part + ") dosyada yok."});
       return false;
     }
+    sheetPart_ = std::make_unique<PartReader>(kWords);
+    if (auto error = sheetPart_->Open(package_.zip(), *part, sheet.part, limits_.maxPartBytes)) {
+      Refuse(*error);
+      return false;
+    }
+    sheet_ = std::make_unique<SheetHandler>(limits_, strings_, styles_, date1904_, queue_);
+    stream_ = std::make_unique<XmlStream>(*sheetPart_, *sheet_, limits_.maxXmlDepth);
     return true;
   }
 
+ private:
+  struct Sheet {
+    std::string name;
+    std::string part;
+  };
+
+  void Refuse(FormatError error) { error_ = std::move(error); }
+
   std::optional<FormatError> Parse(zip_uint64_t index, const std::string& name, XmlHandler& handler) {
-    PartReader part;
-    if (auto error = part.Open(zip_.get(), index, name, limits_.maxPartBytes)) return error;
-    XmlStream stream(part, handler, limits_.maxXmlDepth);
-    stream.ParseToEnd();
-    return stream.error();
+    return package_.Parse(index, name, handler, limits_.maxPartBytes, limits_.maxXmlDepth);
   }
 
   // Relationships of a part, if it has any: nullopt when there are none.
   std::optional<RelationshipsHandler> Relationships(const std::string& part) {
     const std::string name = RelsPartOf(part);
-    const auto index = FindPart(zip_.get(), name);
+    const auto index = package_.Find(name);
     if (!index) return std::nullopt;
     RelationshipsHandler handler;
     if (auto error = Parse(*index, name, handler)) {
@@ -1178,71 +945,64 @@ class XlsxReader final : public RowReader {
   }
 
   // From the package's relationships to the workbook, from the workbook's to its
-  // first worksheet, its styles and shared strings.
+  // worksheets, its styles and shared strings; then the first worksheet is opened.
   void OpenPackage() {
     const auto packageRels = Relationships("");
     if (error_) return;
     const Relationship* office = packageRels ? packageRels->FindType("officeDocument") : nullptr;
     const std::string workbookName = office ? ResolveTarget("", office->target) : "xl/workbook.xml";
-    const auto workbookIndex = FindPart(zip_.get(), workbookName);
+    const auto workbookIndex = package_.Find(workbookName);
     if (!workbookIndex) {
-      if (!office) return Refuse(NotAWorkbook());
+      if (!office) return Refuse(package_.NotThisFormat());
       return Refuse({Kind::Malformed, "Çalışma kitabının ana bölümü (" + workbookName + ") eksik."});
     }
-    WorkbookHandler workbook;
+    WorkbookHandler workbook(limits_, workbookName);
     if (auto error = Parse(*workbookIndex, workbookName, workbook)) return Refuse(*error);
-    if (!workbook.isWorkbook) return Refuse(NotAWorkbook());
+    if (!workbook.isWorkbook) return Refuse(package_.NotThisFormat());
+    date1904_ = workbook.date1904;
 
+    // Chart sheets, dialog sheets and macro sheets hold no rows.
     const std::string folder = Folder(workbookName);
     const auto rels = Relationships(workbookName);
     if (error_) return;
-    std::string sheetName;
     if (rels) {
-      for (const auto& id : workbook.sheetIds) {
-        const Relationship* relationship = rels->Find(id);
+      for (auto& entry : workbook.sheets) {
+        const Relationship* relationship = rels->Find(entry.id);
         if (relationship && TypeIs(*relationship, "worksheet")) {
-          sheetName = ResolveTarget(folder, relationship->target);
-          break;
+          sheets_.push_back({std::move(entry.name), ResolveTarget(folder, relationship->target)});
         }
       }
-      if (sheetName.empty()) return Refuse({Kind::Malformed, "Çalışma kitabında hiç çalışma sayfası yok."});
+      if (sheets_.empty()) return Refuse({Kind::Malformed, "Çalışma kitabında hiç çalışma sayfası yok."});
     } else {
-      sheetName = folder + "worksheets/sheet1.xml";
-    }
-    const auto sheetIndex = FindPart(zip_.get(), sheetName);
-    if (!sheetIndex) {
-      return Refuse({Kind::Malformed, "Çalışma kitabının ilk sayfası (" + sheetName + ") dosyada yok."});
+      sheets_.push_back({workbook.sheets.empty() ? "Sayfa1" : std::move(workbook.sheets.front().name),
+                         folder + "worksheets/sheet1.xml"});
     }
 
-    std::vector<bool> dateStyles;
     const std::string stylesName = Locate(rels, "styles", folder, "styles.xml");
-    if (const auto index = FindPart(zip_.get(), stylesName)) {
-      StylesHandler styles;
-      styles.part = stylesName;
+    if (const auto index = package_.Find(stylesName)) {
+      StylesHandler styles(stylesName);
       if (auto error = Parse(*index, stylesName, styles)) return Refuse(*error);
-      dateStyles = styles.DateStyles();
+      styles_ = styles.Styles();
     }
     const std::string stringsName = Locate(rels, "sharedStrings", folder, "sharedStrings.xml");
-    if (const auto index = FindPart(zip_.get(), stringsName)) {
+    if (const auto index = package_.Find(stringsName)) {
       SharedStringsHandler strings(limits_, strings_);
       if (auto error = Parse(*index, stringsName, strings)) return Refuse(*error);
     }
-
-    if (auto error = sheetPart_.Open(zip_.get(), *sheetIndex, sheetName, limits_.maxPartBytes)) {
-      return Refuse(*error);
-    }
-    sheet_ =
-        std::make_unique<SheetHandler>(limits_, strings_, std::move(dateStyles), workbook.date1904, queue_);
-    stream_ = std::make_unique<XmlStream>(sheetPart_, *sheet_, limits_.maxXmlDepth);
+    opened_ = true;
+    SelectSheet(0);
   }
 
-  // Declared in the order they are built on: the zip reads bytes_, the sheet's part
+  // Declared in the order they are built on: the zip reads its bytes, the sheet's part
   // reads the zip, the stream reads the part and feeds the handler.
   XlsxLimits limits_;
-  std::string bytes_;
-  ZipPtr zip_;
+  ZipPackage package_{kWords};
+  bool opened_ = false;
+  std::vector<Sheet> sheets_;
+  bool date1904_ = false;
+  CellStyles styles_;
   SharedStrings strings_;
-  PartReader sheetPart_;
+  std::unique_ptr<PartReader> sheetPart_;
   std::deque<NumberedRow> queue_;
   std::unique_ptr<SheetHandler> sheet_;
   std::unique_ptr<XmlStream> stream_;

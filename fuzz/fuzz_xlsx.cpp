@@ -65,7 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       bytes += cell.text.size();
       Check(cell.text.size() <= limits.maxCellBytes);
       Check(!(cell.date && cell.number));
-      if (cell.date) Check(cell.text.size() == 10 && cell.text[2] == '.' && cell.text[5] == '.');
+      Check(cell.time.count() >= 0 && cell.time.count() < 86400);
+      if (cell.date) {
+        const std::size_t size = cell.time.count() == 0 ? 10 : cell.time.count() % 60 == 0 ? 16 : 19;
+        Check(cell.text.size() == size && cell.text[2] == '.' && cell.text[5] == '.');
+      }
+      if (cell.uncachedFormula) Check(cell.text.empty() && !cell.date && !cell.number);
       if (cell.number) Check(std::isfinite(*cell.number) && !cell.text.empty());
     }
     Check(bytes <= limits.maxRowBytes);

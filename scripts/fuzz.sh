@@ -10,10 +10,14 @@ targets=(
   "fuzz_short_date short_date 256"
   "fuzz_csv csv 4096"
   "fuzz_xlsx xlsx 20000"
+  "fuzz_ods ods 20000"
+  "fuzz_xls xls 65536"
+  "fuzz_html html 4096"
 )
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAS_FUZZ=ON \
   -DYAS_BUILD_GUI=OFF -DYAS_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_short_date fuzz_csv fuzz_xlsx
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_short_date fuzz_csv fuzz_xlsx fuzz_ods fuzz_xls \
+  fuzz_html
 seconds=$(( ${FUZZ_SECONDS:-90} / ${#targets[@]} ))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

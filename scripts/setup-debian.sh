@@ -15,6 +15,10 @@ run_packages=(
   libxcb1-dev
   # class lists: rule files, workbooks in and out
   nlohmann-json3-dev libzip-dev libexpat1-dev libxlsxwriter-dev
+  # web pages' tables ("Excel'e aktar" files)
+  libxml2-dev
+  # Excel 97-2003 (.xls) workbooks
+  libfreexl-dev
   # fonts the windows and the printed lists are laid out for
   fonts-liberation fonts-wine fonts-dejavu-core
 )
@@ -22,7 +26,7 @@ test_packages=(
   # unit tests, references and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
   clang libclang-rt-14-dev
-  python3-openpyxl poppler-utils
+  python3-openpyxl python3-odf python3-xlwt poppler-utils
   # real windows, screenshots and end-to-end driving
   xvfb xauth x11-utils x11-apps imagemagick xdotool openbox
   dbus at-spi2-core python3 python3-pyatspi python3-gi

@@ -303,6 +303,121 @@ TEST(CsvReader, ChunkBoundaries) {
   }
 }
 
+// UTF-8 text as UTF-16 by glibc's converter, which shares nothing with the reader.
+std::string Utf16(std::string_view utf8, bool bigEndian) {
+  const iconv_t cd = iconv_open(bigEndian ? "UTF-16BE" : "UTF-16LE", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(utf8.size() * 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  EXPECT_NE(iconv(cd, &in, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// Code units as little-endian bytes, for the broken sequences no converter writes.
+std::string Utf16LeUnits(std::u16string_view units) {
+  std::string out;
+  for (const char16_t unit : units) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
+  }
+  return out;
+}
+
+const std::string kLeMark = "\xFF\xFE";
+const std::string kBeMark = "\xFE\xFF";
+
+// Excel's "Unicode Metin" (UTF-16LE after FF FE, tabs, CRLF) and its relatives: the
+// mark decides the encoding, the dialect is found on the decoded text, and what cannot
+// be decoded becomes U+FFFD. The sample is kCsvSampleBytes of the file, so that a pair
+// of surrogates may fall across its end.
+TEST(CsvReader, Utf16) {
+  const std::string list =
+      "S.No\tAdı Soyadı\tDoğum Tarihi\r\n"
+      "1\tÖztürk, Çağrı\t15.03.2019\r\n"
+      "2\tIşık; Şükrü İpek\t01.02.2018\r\n";
+  const Records listRecords = {{"S.No", "Adı Soyadı", "Doğum Tarihi"},
+                               {"1", "Öztürk, Çağrı", "15.03.2019"},
+                               {"2", "Işık; Şükrü İpek", "01.02.2018"}};
+  // A header line, then 'a's up to `before` bytes short of the sample's end.
+  const std::string header = "Ad\tNot\r\n";
+  const auto filler = [&](std::size_t before) {
+    return std::string((kCsvSampleBytes - kLeMark.size() - 2 * header.size() - before) / 2, 'a');
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Records records;
+  };
+  const Case cases[] = {
+      {"little-endian", kLeMark + Utf16(list, false), listRecords},
+      {"big-endian", kBeMark + Utf16(list, true), listRecords},
+      {"beyond the BMP", kLeMark + Utf16("Ad\tNot\n😀 Ayşe\t𝟙\n", false), {{"Ad", "Not"}, {"😀 Ayşe", "𝟙"}}},
+      {"pair split at the sample's end", kLeMark + Utf16(header + filler(2) + "😀\tb\n", false),
+       {{"Ad", "Not"}, {filler(2) + "😀", "b"}}},
+      {"pair split at the sample's end, big-endian",
+       kBeMark + Utf16(header + filler(2) + "😀\tb\n", true),
+       {{"Ad", "Not"}, {filler(2) + "😀", "b"}}},
+      {"pair ending the sample", kLeMark + Utf16(header + filler(4) + "😀\tb\n", false),
+       {{"Ad", "Not"}, {filler(4) + "😀", "b"}}},
+      {"odd last byte", kLeMark + Utf16("a\tb\nc", false) + "d", {{"a", "b"}, {"c\uFFFD"}}},
+      {"first surrogate, then a letter", kLeMark + Utf16LeUnits(u"x\xD83D" u"y\tz\n"),
+       {{"x\uFFFDy", "z"}}},
+      {"second surrogate alone", kLeMark + Utf16LeUnits(u"\xDE00" u"y\tz\n"), {{"\uFFFDy", "z"}}},
+      {"two first surrogates, then a second", kLeMark + Utf16LeUnits(u"\xD83D\xD83D\xDE00\tz\n"),
+       {{"\uFFFD😀", "z"}}},
+      {"first surrogate at the end", kLeMark + Utf16LeUnits(u"a\tq\xD83D"), {{"a", "q\uFFFD"}}},
+      {"mark alone", kLeMark, {}},
+      {"mark and one byte", kLeMark + "x", {{"\uFFFD"}}},
+  };
+  for (const Case& c : cases) {
+    const ReadResult result = ReadBytes(c.bytes);
+    EXPECT_FALSE(result.error) << c.name;
+    EXPECT_EQ(result.records, c.records) << c.name;
+  }
+  // A dialect the user chose still takes its encoding from the mark.
+  EXPECT_EQ(ReadBytes(kLeMark + Utf16(list, false), CsvDialect{'\t', TextEncoding::Windows1254, false})
+                .records,
+            listRecords);
+}
+
+// Many reads' worth, pairs and Turkish letters at every offset, so that each read's end
+// falls inside a character somewhere; mostly "₺", which grows by half in UTF-8.
+TEST(CsvReader, Utf16AcrossReads) {
+  std::string lira;
+  for (int i = 0; i < 40; ++i) lira += "₺";
+  std::string text;
+  Records expected;
+  for (std::size_t i = 0; text.size() < 3 * kCsvReadChunk; ++i) {
+    std::vector<std::string> record = {std::string(i % 7, 'x') + "😀ş" + lira + std::string(i % 3, 'I'),
+                                       "İ" + std::to_string(i)};
+    text += record[0] + "\t" + record[1] + "\r\n";
+    expected.push_back(std::move(record));
+  }
+  for (const bool bigEndian : {false, true}) {
+    const ReadResult result = ReadBytes((bigEndian ? kBeMark : kLeMark) + Utf16(text, bigEndian));
+    EXPECT_FALSE(result.error) << bigEndian;
+    EXPECT_EQ(result.records, expected) << bigEndian;
+  }
+}
+
+// Excel's "Unicode Metin" of a class list, as tests/data/make_web_fixtures.py writes it.
+TEST(CsvReader, UnicodeTextFile) {
+  std::ifstream file(YAS_TEST_DATA "/unicode_metin.txt", std::ios::binary);
+  ASSERT_TRUE(file);
+  const ReadResult result = ReadAll(*OpenCsvReader(file));
+  EXPECT_FALSE(result.error);
+  EXPECT_EQ(result.records, (Records{{"S.No", "Okul No", "Adı Soyadı", "Doğum Tarihi"},
+                                     {"1", "1021", "ÇAĞRI ÖZTÜRK", "15.03.2019"},
+                                     {"2", "1022", "Şükrü Işık", "01.12.2018"},
+                                     {"3", "1023", "İpek Güneş, Gül", "30.09.2019"},
+                                     {"4", "1024", "Ayşe \"Nur\" Yılmaz", "29.02.2020"}}));
+}
+
 TEST(CsvReader, StreamThatCannotBeRead) {
   std::ifstream missing("/nonexistent/sinif.csv", std::ios::binary);
   const ReadResult result = ReadAll(*OpenCsvReader(missing));

@@ -20,7 +20,10 @@ namespace yas::formats {
 void PrintTo(const Cell& cell, std::ostream* out) {
   *out << '"' << cell.text << '"';
   if (cell.date) *out << " date " << Iso(*cell.date);
+  if (cell.time.count() != 0) *out << " time " << cell.time.count() << "s";
   if (cell.number) *out << " number " << *cell.number;
+  if (!cell.format.empty()) *out << " format \"" << cell.format << '"';
+  if (cell.uncachedFormula) *out << " uncached formula";
 }
 
 namespace {
@@ -32,6 +35,11 @@ using Kind = FormatError::Kind;
 struct Read {
   std::vector<Row> rows;
   std::optional<FormatError> error;
+
+  friend bool operator==(const Read& a, const Read& b) {
+    return a.rows == b.rows && a.error.has_value() == b.error.has_value() &&
+           (!a.error || (a.error->kind == b.error->kind && a.error->message == b.error->message));
+  }
 };
 
 Read ReadAll(RowReader& reader) {
@@ -66,9 +74,34 @@ std::string KindName(std::optional<FormatError> error) {
   return "?";
 }
 
-Cell Text(std::string text) { return Cell{std::move(text), std::nullopt, std::nullopt}; }
-Cell Number(double value, std::string text) { return Cell{std::move(text), std::nullopt, value}; }
-Cell Date(year_month_day day, std::string text) { return Cell{std::move(text), sys_days{day}, std::nullopt}; }
+Cell Text(std::string text) {
+  Cell cell;
+  cell.text = std::move(text);
+  return cell;
+}
+
+Cell Number(double value, std::string text, std::string format = "") {
+  Cell cell = Text(std::move(text));
+  cell.number = value;
+  cell.format = std::move(format);
+  return cell;
+}
+
+Cell Date(year_month_day day, std::string text, std::string format = "", seconds time = seconds{0}) {
+  Cell cell = Text(std::move(text));
+  cell.date = sys_days{day};
+  cell.time = time;
+  cell.format = std::move(format);
+  return cell;
+}
+
+Cell Uncached() {
+  Cell cell;
+  cell.uncachedFormula = true;
+  return cell;
+}
+
+constexpr const char* kDayFormat = "dd.mm.yyyy";  // built-in 14 as Excel shows it in Turkish
 
 // The class list make_xlsx_fixtures.py writes, once with the birth dates as date cells
 // (dd.mm.yyyy) and once as text.
@@ -88,30 +121,34 @@ TEST(XlsxReader, ClassListsFromOpenpyxl) {
     std::vector<Row> expected = {{Text("Sıra No"), Text("Adı Soyadı"), Text("Doğum Tarihi")}};
     for (const Student& s : students) {
       expected.push_back({Number(s.number, std::to_string(static_cast<int>(s.number))), Text(s.name),
-                          textDates ? Text(s.bornText) : Date(s.born, s.bornText)});
+                          textDates ? Text(s.bornText) : Date(s.born, s.bornText, "dd.mm.yyyy")});
     }
     EXPECT_EQ(read.rows, expected);
   }
 }
 
 // Serials openpyxl computed on its own: the 1904 system, the days around the 29 February
-// 1900 that Excel counts, the last day, a built-in date format, a time of day dropped,
-// and a time and a duration that stay numbers.
+// 1900 that Excel counts, the last day, a built-in date format, a time of day kept, and
+// a time and a duration that stay numbers; each with its format's code (openpyxl stores
+// "mm-dd-yy" and "[h]:mm:ss" as built-ins 14 and 46).
 TEST(XlsxReader, DatesFromOpenpyxl) {
   const Read read1904 = ReadFixture("date1904.xlsx");
   ASSERT_EQ(read1904.error, std::nullopt) << read1904.error->message;
   ASSERT_EQ(read1904.rows.size(), 3u);
-  EXPECT_EQ(read1904.rows[1][2], Date(2018y / March / 5, "05.03.2018"));
-  EXPECT_EQ(read1904.rows[2][2], Date(2017y / December / 31, "31.12.2017"));
+  EXPECT_EQ(read1904.rows[1][2], Date(2018y / March / 5, "05.03.2018", "dd.mm.yyyy"));
+  EXPECT_EQ(read1904.rows[2][2], Date(2017y / December / 31, "31.12.2017", "dd.mm.yyyy"));
 
   const Read read = ReadFixture("date_edges.xlsx");
   ASSERT_EQ(read.error, std::nullopt) << read.error->message;
   const std::vector<Row> expected = {
-      {Date(1900y / January / 1, "01.01.1900")},   {Date(1900y / February / 28, "28.02.1900")},
-      {Date(1900y / March / 1, "01.03.1900")},     {Date(2000y / February / 29, "29.02.2000")},
-      {Date(9999y / December / 31, "31.12.9999")}, {Date(2018y / March / 5, "05.03.2018")},
-      {Number(0.5208333333333334, "0.5208333333333334")},
-      {Number(1.5, "1.5")},
+      {Date(1900y / January / 1, "01.01.1900", "dd.mm.yyyy")},
+      {Date(1900y / February / 28, "28.02.1900", "dd.mm.yyyy")},
+      {Date(1900y / March / 1, "01.03.1900", "dd.mm.yyyy")},
+      {Date(2000y / February / 29, "29.02.2000", kDayFormat)},
+      {Date(9999y / December / 31, "31.12.9999", "d mmmm yyyy")},
+      {Date(2018y / March / 5, "05.03.2018 14:30", "dd.mm.yyyy hh:mm", hours{14} + minutes{30})},
+      {Number(0.5208333333333334, "0.5208333333333334", "hh:mm")},
+      {Number(1.5, "1.5", "[h]:mm:ss")},
   };
   EXPECT_EQ(read.rows, expected);
 }
@@ -172,28 +209,34 @@ TEST(XlsxReader, HostileFilesEndInTheRightError) {
 
 // Excel's 1900 system counts a 29 February 1900 (serial 60), so 59 is 28 February and
 // 61 is 1 March; 0 is Excel's "00.01.1900". 43164 is 5 March 2018 in the 1900 system,
-// 1462 days fewer in the 1904 one; 2958465 is 31 December 9999.
+// 1462 days fewer in the 1904 one; 2958465 is 31 December 9999. A fraction is the time
+// of day, rounded to the second: .6 is 14:24, .99 is 23:45:36, and a fraction that
+// rounds up to a whole day is the next midnight.
 TEST(XlsxReader, SerialDatesInBothSystems) {
   struct Case { const char* serial; bool date1904; Cell cell; };
+  const char* day = kDayFormat;
   const Case cases[] = {
-      {"1", false, Date(1900y / January / 1, "01.01.1900")},
-      {"59", false, Date(1900y / February / 28, "28.02.1900")},
-      {"59.99", false, Date(1900y / February / 28, "28.02.1900")},
+      {"1", false, Date(1900y / January / 1, "01.01.1900", day)},
+      {"59", false, Date(1900y / February / 28, "28.02.1900", day)},
+      {"59.99", false, Date(1900y / February / 28, "28.02.1900 23:45:36", day, seconds{85536})},
       {"60", false, Text("29.02.1900")},
       {"60.5", false, Text("29.02.1900")},
-      {"61", false, Date(1900y / March / 1, "01.03.1900")},
+      {"61", false, Date(1900y / March / 1, "01.03.1900", day)},
       {"0", false, Text("00.01.1900")},
       {"0.75", false, Text("00.01.1900")},
-      {"43164.6", false, Date(2018y / March / 5, "05.03.2018")},
-      {"2958465.9", false, Date(9999y / December / 31, "31.12.9999")},
-      {"2958466", false, Number(2958466, "2958466")},
-      {"-1", false, Number(-1, "-1")},
-      {"-0.5", false, Number(-0.5, "-0.5")},
-      {"0", true, Date(1904y / January / 1, "01.01.1904")},
-      {"41702", true, Date(2018y / March / 5, "05.03.2018")},
-      {"2957003", true, Date(9999y / December / 31, "31.12.9999")},
-      {"2957004", true, Number(2957004, "2957004")},
-      {"-1", true, Number(-1, "-1")},
+      {"43164.6", false, Date(2018y / March / 5, "05.03.2018 14:24", day, hours{14} + minutes{24})},
+      {"43164.000011574", false, Date(2018y / March / 5, "05.03.2018 00:00:01", day, seconds{1})},
+      {"43164.999999", false, Date(2018y / March / 6, "06.03.2018", day)},
+      {"2958465.9", false, Date(9999y / December / 31, "31.12.9999 21:36", day, hours{21} + minutes{36})},
+      {"2958465.999999", false, Date(9999y / December / 31, "31.12.9999 23:59:59", day, seconds{86399})},
+      {"2958466", false, Number(2958466, "2958466", day)},
+      {"-1", false, Number(-1, "-1", day)},
+      {"-0.5", false, Number(-0.5, "-0.5", day)},
+      {"0", true, Date(1904y / January / 1, "01.01.1904", day)},
+      {"41702", true, Date(2018y / March / 5, "05.03.2018", day)},
+      {"2957003", true, Date(9999y / December / 31, "31.12.9999", day)},
+      {"2957004", true, Number(2957004, "2957004", day)},
+      {"-1", true, Number(-1, "-1", day)},
   };
   for (const Case& c : cases) {
     Workbook workbook;
@@ -264,6 +307,10 @@ TEST(XlsxReader, CellValues) {
       {"<c><v>0.30000000000000004</v></c>", {Number(0.30000000000000004, "0.30000000000000004")}},
       {"<c><v>1E21</v></c>", {Number(1e21, "1e+21")}},
       {"<c><v>10000000146</v></c>", {Number(10000000146, "10000000146")}},  // an identity number
+      // Whole numbers in full: the shortest form of these would be "2e+06" and "5e+10".
+      {"<c><v>2000000</v></c>", {Number(2000000, "2000000")}},
+      {"<c><v>-50000000000</v></c>", {Number(-50000000000, "-50000000000")}},
+      {"<c><v>0.0000001</v></c>", {Number(1e-7, "1e-07")}},
       {"<c><v>+2.5</v></c>", {Number(2.5, "2.5")}},
       {"<c s=\"0\"><f>1+1</f><v>2</v></c>", {Number(2, "2")}},
       {"<c s=\"7\"><v>3</v></c>", {Number(3, "3")}},  // an undefined style is General
@@ -272,6 +319,15 @@ TEST(XlsxReader, CellValues) {
       {"<c t=\"str\"><v>a_x0009_b</v></c>", {Text("a\tb")}},
       {"<c t=\"d\"><v>2018-03-05T00:00:00</v></c>", {Date(2018y / March / 5, "05.03.2018")}},
       {"<c t=\"d\"><v>2016-02-29</v></c>", {Date(2016y / February / 29, "29.02.2016")}},
+      {"<c t=\"d\"><v>2025-06-02T09:30:00</v></c>",
+       {Date(2025y / June / 2, "02.06.2025 09:30", "", hours{9} + minutes{30})}},
+      {"<c t=\"d\"><v>2025-06-02T23:59:59.5Z</v></c>", {Date(2025y / June / 3, "03.06.2025")}},
+      // Formulas whose result was never stored, and one whose stored result is "".
+      {"<c><f>1+1</f></c><c t=\"inlineStr\"><is><t>a</t></is></c>", {Uncached(), Text("a")}},
+      {"<c><f>1+1</f><v></v></c>", {Uncached()}},
+      {"<c t=\"b\"><f>TRUE()</f><v/></c>", {Uncached()}},
+      {"<c t=\"str\"><f>A2</f></c>", {Uncached()}},
+      {"<c r=\"B1\" t=\"str\"><f>\"\"</f><v></v></c>", {}},
       {"<c t=\"inlineStr\"><is><t>_xD83D__xDE00_ _xD83D_ _x0041_ _x00e7_ _x12_</t></is></c>",
        {Text("\xF0\x9F\x98\x80 \xEF\xBF\xBD A ç _x12_")}},
       {"<c t=\"inlineStr\"><is><t xml:space=\"preserve\"> Ali </t></is></c>", {Text(" Ali ")}},
@@ -292,6 +348,113 @@ TEST(XlsxReader, CellValues) {
   }
 }
 
+// The code a cell's format gives it: the workbook's own, a built-in one as Excel writes
+// it (14 and 22 as Excel in Turkish shows them), none for General or for a regional
+// currency (5) that no code stands for.
+TEST(XlsxReader, NumberFormatCodes) {
+  struct Case { Row expected; std::vector<unsigned> styles; std::vector<std::string> custom; };
+  const Case cases[] = {
+      {{Date(2018y / March / 5, "05.03.2018", "dd.mm.yyyy")}, {0, 14}, {}},
+      {{Date(2018y / March / 5, "05.03.2018", "dd.mm.yyyy hh:mm")}, {0, 22}, {}},
+      {{Date(2018y / March / 5, "05.03.2018", "d-mmm-yy")}, {0, 15}, {}},
+      {{Number(43164, "43164", "0")}, {0, 1}, {}},
+      {{Number(43164, "43164", "#,##0.00")}, {0, 4}, {}},
+      {{Number(43164, "43164", "[h]:mm:ss")}, {0, 46}, {}},
+      {{Number(43164, "43164", "@")}, {0, 49}, {}},
+      {{Number(43164, "43164")}, {0, 5}, {}},
+      {{Number(43164, "43164")}, {0, 0}, {}},
+      {{Number(43164, "43164")}, {0, 164}, {"General"}},
+      {{Number(43164, "43164", "0 \"gün\"")}, {0, 164}, {"0 \"gün\""}},
+      {{Date(2018y / March / 5, "05.03.2018", "[$-41F]d mmmm yyyy dddd")},
+       {0, 164},
+       {"[$-41F]d mmmm yyyy dddd"}},
+  };
+  for (const Case& c : cases) {
+    Workbook workbook;
+    workbook.sheet = Sheet("<row><c s=\"1\"><v>43164</v></c></row>");
+    workbook.styles = Styles(c.styles, c.custom);
+    const Read read = ReadWorkbook(workbook);
+    ASSERT_EQ(read.error, std::nullopt) << read.error->message;
+    EXPECT_EQ(read.rows, std::vector<Row>{c.expected}) << "built-in " << c.styles[1];
+  }
+}
+
+// openpyxl's values with the formats a list gives them: date-times keep their time of
+// day, each cell its format's code, and its formula its missing result.
+TEST(XlsxReader, CellFormatsFromOpenpyxl) {
+  const Read read = ReadFixture("cell_formats.xlsx");
+  ASSERT_EQ(read.error, std::nullopt) << read.error->message;
+  const std::vector<Row> expected = {
+      {Date(2025y / June / 2, "02.06.2025 09:30", "dd.mm.yyyy hh:mm", hours{9} + minutes{30})},
+      {Date(2025y / June / 2, "02.06.2025 09:30:15", "dd.mm.yyyy hh:mm:ss",
+            hours{9} + minutes{30} + seconds{15})},
+      {Date(2019y / March / 15, "15.03.2019", "d mmmm yyyy")},
+      {Number(10000000146, "10000000146")},
+      {Number(10000000146, "10000000146", "0")},
+      {Number(1234.5, "1234.5", "#,##0.00")},
+      {Number(0.25, "0.25", "0%")},
+      {Text("Toplam"), Uncached(), Text("son")},
+  };
+  EXPECT_EQ(read.rows, expected);
+}
+
+// openpyxl's cover sheet, chart sheet and list: the two worksheets are named in order and
+// either is read from its first row, whenever it is chosen; a sheet that is not there
+// is an error that the next good choice clears.
+TEST(XlsxReader, ChoosesAWorksheet) {
+  const auto reader = OpenXlsxReader(std::string(YAS_XLSX_FIXTURES) + "/sheets.xlsx");
+  ASSERT_EQ(reader->error(), std::nullopt) << reader->error()->message;
+  EXPECT_EQ(reader->Sheets(), (std::vector<std::string>{"Kapak", "Öğrenciler"}));
+  const std::vector<Row> cover = {{Text("2025-2026 Eğitim Öğretim Yılı")},
+                                  {Text("1/A Şubesi Öğrenci Listesi")}};
+  const std::vector<Row> list = {
+      {Text("Sıra No"), Text("Adı Soyadı"), Text("Doğum Tarihi")},
+      {Number(1, "1"), Text("Çağrı Öztürk"), Date(2018y / March / 5, "05.03.2018", "dd.mm.yyyy")},
+      {Number(2, "2"), Text("Şükrü Işık"), Date(2017y / December / 31, "31.12.2017", "dd.mm.yyyy")},
+      {Number(3, "3"), Text("İpek Güneş"), Date(2018y / September / 30, "30.09.2018", "dd.mm.yyyy")},
+  };
+  EXPECT_EQ(ReadAll(*reader).rows, cover);
+  ASSERT_TRUE(reader->SelectSheet(1));
+  Row row;
+  ASSERT_TRUE(reader->Next(row));
+  EXPECT_EQ(row, list[0]);
+  ASSERT_TRUE(reader->SelectSheet(1));  // again, halfway through
+  EXPECT_EQ(ReadAll(*reader).rows, list);
+
+  EXPECT_FALSE(reader->SelectSheet(2));
+  EXPECT_EQ(KindName(reader->error()), "Malformed");
+  EXPECT_FALSE(reader->Next(row));
+  ASSERT_TRUE(reader->SelectSheet(0));
+  EXPECT_EQ(ReadAll(*reader), (Read{cover, std::nullopt}));
+}
+
+// A first sheet whose part is missing ends its reading in an error; the second can still
+// be chosen. A package that is no workbook has no sheets to choose.
+TEST(XlsxReader, ChoosesPastAMissingSheet) {
+  const std::string rootRels = Relationships(Relationship("rId1", "officeDocument", "xl/workbook.xml"));
+  const std::string bytes = Zip({
+      {"_rels/.rels", rootRels},
+      {"xl/workbook.xml", WorkbookXml("<sheet name=\"Eksik\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                      "<sheet name=\"\" sheetId=\"2\" r:id=\"rId2\"/>")},
+      {"xl/_rels/workbook.xml.rels",
+       Relationships(Relationship("rId1", "worksheet", "worksheets/sheet1.xml") +
+                     Relationship("rId2", "worksheet", "worksheets/sheet2.xml"))},
+      {"xl/worksheets/sheet2.xml", Sheet("<row><c t=\"inlineStr\"><is><t>ikinci</t></is></c></row>")},
+  });
+  const auto reader = OpenXlsxReaderFromBytes(bytes);
+  EXPECT_EQ(reader->Sheets(), (std::vector<std::string>{"Eksik", "Sayfa2"}));
+  const Read first = ReadAll(*reader);
+  EXPECT_TRUE(first.rows.empty());
+  EXPECT_EQ(KindName(first.error), "Malformed");
+  ASSERT_TRUE(reader->SelectSheet(1));
+  EXPECT_EQ(ReadAll(*reader), (Read{{{Text("ikinci")}}, std::nullopt}));
+
+  const auto notAWorkbook = OpenXlsxReaderFromBytes("not a zip");
+  EXPECT_TRUE(notAWorkbook->Sheets().empty());
+  EXPECT_FALSE(notAWorkbook->SelectSheet(0));
+  EXPECT_EQ(KindName(notAWorkbook->error()), "NotAList");
+}
+
 // Broken sheets: each ends in Malformed, naming the place where it can.
 TEST(XlsxReader, MalformedSheets) {
   struct Case { const char* rows; const char* where; };
@@ -304,6 +467,8 @@ TEST(XlsxReader, MalformedSheets) {
       {"<row><c t=\"b\"><v>2</v></c></row>", "A1"},
       {"<row><c t=\"d\"><v>2018-02-30</v></c></row>", "A1"},
       {"<row><c t=\"d\"><v>05.03.2018</v></c></row>", "A1"},
+      {"<row><c t=\"d\"><v>2018-03-05T24:00:00</v></c></row>", "A1"},
+      {"<row><c t=\"d\"><v>2018-03-05 10:00</v></c></row>", "A1"},
       {"<row><c s=\"x\"><v>1</v></c></row>", "A1"},
       {"<row><c t=\"s\"><v>0</v></c></row>", "A1"},  // no shared strings at all
       {"<row><c t=\"s\"><v>-1</v></c></row>", "A1"},
@@ -367,14 +532,14 @@ TEST(XlsxReader, Limits) {
   }
 }
 
-// The limits on the package and on the shared strings, at and beyond each.
+// The limits on the package, the shared strings and the sheets, at and beyond each.
 TEST(XlsxReader, PackageLimits) {
   Workbook workbook;
   workbook.sheet = Sheet("<row><c t=\"s\"><v>1</v></c></row>");
   workbook.sharedStrings = SharedStrings("<si><t>ab</t></si><si><t>c_x000D_</t></si>");
   const std::string bytes = MakeWorkbook(workbook);
   struct Case { const char* name; XlsxLimits limits; const char* kind; };
-  XlsxLimits file, fileBeyond, count, countBeyond, total, totalBeyond, part, partBeyond;
+  XlsxLimits file, fileBeyond, count, countBeyond, total, totalBeyond, part, partBeyond, sheets, sheetsBeyond;
   file.maxFileBytes = bytes.size();
   fileBeyond.maxFileBytes = bytes.size() - 1;
   count.maxSharedStrings = 2;
@@ -385,10 +550,13 @@ TEST(XlsxReader, PackageLimits) {
   for (const auto& [name, data] : WorkbookParts(workbook)) largestPart = std::max(largestPart, data.size());
   part.maxPartBytes = largestPart;
   partBeyond.maxPartBytes = largestPart - 1;
+  sheets.maxSheets = 1;
+  sheetsBeyond.maxSheets = 0;
   const Case cases[] = {
       {"file", file, "none"},   {"file", fileBeyond, "TooLarge"},   {"count", count, "none"},
       {"count", countBeyond, "TooLarge"}, {"bytes", total, "none"}, {"bytes", totalBeyond, "TooLarge"},
-      {"part", part, "none"},   {"part", partBeyond, "TooLarge"},
+      {"part", part, "none"},   {"part", partBeyond, "TooLarge"}, {"sheets", sheets, "none"},
+      {"sheets", sheetsBeyond, "TooLarge"},
   };
   for (const Case& c : cases) {
     const Read read = ReadBytes(bytes, c.limits);

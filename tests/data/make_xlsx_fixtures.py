@@ -101,6 +101,44 @@ def gaps():
     return save_openpyxl(wb)
 
 
+def sheets():
+    # A cover sheet, a chart sheet, then the list: two worksheets to choose from.
+    wb = openpyxl.Workbook()
+    cover = wb.active
+    cover.title = "Kapak"
+    cover["A1"] = "2025-2026 Eğitim Öğretim Yılı"
+    cover["A2"] = "1/A Şubesi Öğrenci Listesi"
+    wb.create_chartsheet("Grafik")
+    ws = wb.create_sheet("Öğrenciler")
+    ws.append(HEADER)
+    for number, name, born in STUDENTS[:3]:
+        ws.append([number, name, born])
+        ws.cell(row=ws.max_row, column=3).number_format = "dd.mm.yyyy"
+    return save_openpyxl(wb)
+
+
+def cell_formats():
+    # Each value with the format a school's list would give it; openpyxl stores "0",
+    # "#,##0.00" and "0%" as built-ins 1, 4 and 9, the others as the workbook's own.
+    # Its formulas carry no cached result.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    rows = [
+        (datetime.datetime(2025, 6, 2, 9, 30), "dd.mm.yyyy hh:mm"),
+        (datetime.datetime(2025, 6, 2, 9, 30, 15), "dd.mm.yyyy hh:mm:ss"),
+        (datetime.date(2019, 3, 15), "d mmmm yyyy"),
+        (10000000146, "General"),
+        (10000000146, "0"),
+        (1234.5, "#,##0.00"),
+        (0.25, "0%"),
+    ]
+    for value, code in rows:
+        ws.append([value])
+        ws.cell(row=ws.max_row, column=1).number_format = code
+    ws.append(["Toplam", "=SUM(A6:A7)", "son"])
+    return save_openpyxl(wb)
+
+
 MAIN_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 REL_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 PKG_REL_NS = "http://schemas.openxmlformats.org/package/2006/relationships"
@@ -236,6 +274,8 @@ def main():
         "date1904.xlsx": date1904(),
         "date_edges.xlsx": date_edges(),
         "gaps.xlsx": gaps(),
+        "sheets.xlsx": sheets(),
+        "cell_formats.xlsx": cell_formats(),
         "inline_strings.xlsx": inline_strings(),
         "not_a_zip.xlsx": "Sıra No;Adı Soyadı;Doğum Tarihi\r\n1;Çağrı Öztürk;05.03.2018\r\n".encode("utf-8"),
         "huge_declared.xlsx": huge_declared(),
