@@ -24,6 +24,8 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace yas::formats {
@@ -39,6 +41,8 @@ const QColor kMuted(0x55, 0x5b, 0x63);
 const QColor kRule(0xc3, 0xca, 0xd2);
 const QColor kHeaderFill(0xe3, 0xe9, 0xf0);
 const QColor kStripe(0xf4, 0xf6, 0xf8);
+const QColor kWarning(0x9a, 0x5b, 0x00);
+const QColor kWarningFill(0xfd, 0xf3, 0xe1);
 
 QFont Font(qreal points, bool bold = false) {
   QFont font(QStringLiteral("Liberation Sans"));
@@ -327,6 +331,61 @@ class Flow {
     repeats_.push_back(std::move(repeat));
   }
 
+  // A box the width of the page, headed `heading`, with `notes` in it as paragraphs
+  // (bulleted where there are several). It may break between lines; a note's lines and
+  // the heading with the first line keep together where they fit on a page.
+  void AddBox(const QString& heading, const QStringList& notes, qreal spaceBefore) {
+    const QFont headingFont = Font(10.5, true);
+    const QFont font = Font(kBodyPoints + 0.5);
+    const QFontMetricsF metrics(font, &device_);
+    const qreal bar = 1.2 * mm_;
+    const qreal inset = bar + 3 * mm_;
+    const QString bullet = notes.size() > 1 ? QStringLiteral("•  ") : QString();
+    const qreal hang = metrics.horizontalAdvance(bullet);
+    const qreal textWidth = width_ - inset - 3 * mm_ - hang;
+    struct Line {
+      QString text;
+      QFont font;
+      QColor color;
+      qreal x = 0;
+      qreal above = 0;  // padding inside the box, above the line
+      qreal below = 0;
+      bool keepWithNext = true;
+    };
+    std::vector<Line> lines;
+    lines.push_back({heading, headingFont, kWarning, inset, 2 * mm_, 0.8 * mm_, true});
+    for (qsizetype n = 0; n < notes.size(); ++n) {
+      const QStringList wrapped = Wrap(notes[n], font, textWidth, &device_);
+      for (qsizetype i = 0; i < wrapped.size(); ++i) {
+        Line line{(i == 0 ? bullet : QString()) + wrapped[i], font, kInk,
+                  inset + (i == 0 ? 0 : hang), n > 0 && i == 0 ? 1 * mm_ : 0, 0,
+                  i + 1 < wrapped.size()};
+        lines.push_back(std::move(line));
+      }
+    }
+    lines.back().below = 2 * mm_;
+    lines.back().keepWithNext = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Line& line = lines[i];
+      const QFontMetricsF lineMetrics(line.font, &device_);
+      Item item;
+      item.spaceBefore = i == 0 ? spaceBefore : 0;
+      item.lineHeight = lineMetrics.lineSpacing();
+      item.padding = line.above + line.below;
+      item.keepWithNext = line.keepWithNext;
+      item.paint = [line, bar, width = width_, height = item.Height(),
+                    ascent = lineMetrics.ascent()](QPainter& painter, qreal y, qsizetype,
+                                                   qsizetype) {
+        painter.fillRect(QRectF(0, y, width, height), kWarningFill);
+        painter.fillRect(QRectF(0, y, bar, height), kWarning);
+        painter.setFont(line.font);
+        painter.setPen(line.color);
+        painter.drawText(QPointF(line.x, y + line.above + ascent), line.text);
+      };
+      items_.push_back(std::move(item));
+    }
+  }
+
   TableRow MakeRow(const Table& table, const QStringList& cells, bool bold) const {
     TableRow row;
     row.bold = bold;
@@ -419,50 +478,102 @@ class Flow {
   std::vector<Repeated> repeats_;
 };
 
-// Keeps the rows, grouped by status in input order, until the pages are laid out.
+// Keeps the rows, grouped by section (where the list has them) and then by status, in
+// input order, until the pages are laid out.
 class PagesLayout {
  public:
   void Begin(const ReportInfo& info) {
     info_ = info;
-    groups_.assign(info_.statuses.size(), {});
+    sections_.clear();
+    sectionIndex_.clear();
+    notes_.clear();
+    notesLeftOut_ = 0;
   }
 
   void Add(const Row& row, std::size_t statusIndex) {
-    if (statusIndex == kNoStatus) return;  // a blank line of the list: nothing to print
+    // Title rows, headers, footers and blank lines belong to the file, not the report.
+    if (statusIndex == kNoStatus || statusIndex == kHeaderRow) return;
     // An index past the list would be a caller's mistake; the row still gets printed.
-    if (statusIndex >= groups_.size()) groups_.resize(statusIndex + 1);
-    groups_[statusIndex].push_back(row);
+    statusIndex = std::min(statusIndex, info_.statuses.size());
+    std::vector<std::vector<Row>>& groups = SectionOf(row).groups;
+    if (statusIndex >= groups.size()) groups.resize(statusIndex + 1);
+    groups[statusIndex].push_back(row);
+  }
+
+  void AddNote(const std::string& note) {
+    if (notes_.size() < kMaxNotes) {
+      notes_.push_back(Text(note));
+    } else {
+      ++notesLeftOut_;
+    }
   }
 
   std::optional<FormatError> Paint(QPagedPaintDevice& device) const;
 
  private:
+  // Notes printed; a file with a mismatched footer on every line should not print a book.
+  static constexpr std::size_t kMaxNotes = 1'000;
+
+  struct Section {
+    std::string name;                      // empty for rows that name none
+    std::vector<std::vector<Row>> groups;  // by status index; the last past them, unknown
+  };
+
+  Section& SectionOf(const Row& row) {
+    std::string name;
+    if (info_.sectionColumn) {
+      const std::size_t column = *info_.sectionColumn;
+      if (column < row.size()) name = row[column].text;
+      if (name.find_first_not_of(" \t\r\n") == std::string::npos) name.clear();
+    }
+    const auto [found, added] = sectionIndex_.try_emplace(name, sections_.size());
+    if (added) sections_.push_back(Section{name, {}});
+    return sections_[found->second];
+  }
+
+  // The output row's columns printed in each table, the one that numbers the children
+  // first where the list has one.
   std::vector<std::size_t> Shown() const;
-  std::optional<QString> SharedNote(std::size_t group) const;
-  // A section's status by its meaning and code, for its heading and its continuation.
-  QString SectionName(std::size_t group) const;
+  // Whether a column of the list numbers the children (ReportInfo::numberColumn), so
+  // that the report adds no numbers of its own.
+  bool NumberedByList() const;
+  // A status's group by its meaning and code, for its heading and its continuation.
+  QString StatusName(std::size_t status) const;
+  QString SectionTitle(const Section& section) const;
 
   ReportInfo info_;
-  std::vector<std::vector<Row>> groups_;
+  std::vector<Section> sections_;  // in the order they first come
+  std::unordered_map<std::string, std::size_t> sectionIndex_;
+  std::vector<QString> notes_;
+  std::size_t notesLeftOut_ = 0;
 };
 
-// The output row's columns printed in each section: all but Durum, which the section
-// already says (the last three are Ay, Durum, Açıklama).
+bool PagesLayout::NumberedByList() const {
+  const std::size_t n = info_.header.size();
+  // An input column: not one of Ay, Durum, Açıklama, nor the section's.
+  return info_.numberColumn && n >= 3 && *info_.numberColumn < n - 3 &&
+         info_.numberColumn != info_.sectionColumn;
+}
+
+// All but Durum, which the group's heading already says (the last three are Ay, Durum,
+// Açıklama), and the section, which its heading says.
 std::vector<std::size_t> PagesLayout::Shown() const {
   std::vector<std::size_t> shown;
   const std::size_t n = info_.header.size();
+  if (NumberedByList()) shown.push_back(*info_.numberColumn);
   for (std::size_t c = 0; c < n; ++c) {
     if (n >= 3 && c == n - 2) continue;
+    if (c == info_.sectionColumn) continue;
+    if (NumberedByList() && c == *info_.numberColumn) continue;
     shown.push_back(c);
   }
   return shown;
 }
 
-// The Açıklama every row of a section has, where they all have the same: a status's
-// explanation, which the section then prints once instead of on every row.
-std::optional<QString> PagesLayout::SharedNote(std::size_t group) const {
-  const std::size_t n = info_.header.size();
-  const std::vector<Row>& rows = groups_[group];
+// The Açıklama every row of a group has, where they all have the same: a status's
+// explanation, which the group then prints once instead of on every row.
+std::optional<QString> SharedNote(const ReportInfo& info, const std::vector<Row>& rows) {
+  const std::size_t n = info.header.size();
   if (n < 3 || rows.empty()) return std::nullopt;
   const auto note = [n](const Row& row) -> const std::string& {
     static const std::string none;
@@ -475,10 +586,15 @@ std::optional<QString> PagesLayout::SharedNote(std::size_t group) const {
   return RightTrimmed(Text(first));
 }
 
-QString PagesLayout::SectionName(std::size_t group) const {
-  if (group >= info_.statuses.size()) return QStringLiteral("Durumu bilinmeyen satırlar");
-  const StatusInfo& status = info_.statuses[group];
-  return QStringLiteral("%1 (%2)").arg(Text(status.label), Text(status.code));
+QString PagesLayout::StatusName(std::size_t status) const {
+  if (status >= info_.statuses.size()) return QStringLiteral("Durumu bilinmeyen satırlar");
+  const StatusInfo& info = info_.statuses[status];
+  return QStringLiteral("%1 (%2)").arg(Text(info.label), Text(info.code));
+}
+
+QString PagesLayout::SectionTitle(const Section& section) const {
+  if (section.name.empty()) return QStringLiteral("Şubesi belirtilmemiş");
+  return Text(section.name);
 }
 
 struct ColumnMeasure {
@@ -488,16 +604,18 @@ struct ColumnMeasure {
   std::vector<qreal> widestValue;  // the header left out
 };
 
-// Widths the list's columns would like, the "Sıra" column first, padding included. The
-// sections marked in `noteApart` leave the last column out of their tables.
+// Widths the list's columns would like, padding included: the "Sıra" column first where
+// the report numbers the rows itself (`numbered`), then the `shown` columns. The groups
+// marked in `noteApart` leave the last column out of their tables.
 ColumnMeasure MeasureColumns(QPaintDevice& device, const QFont& font, const QFont& bold, qreal padX,
                              qreal wordCap, const std::vector<QString>& header,
-                             const std::vector<std::size_t>& shown,
-                             const std::vector<std::vector<Row>>& groups,
+                             const std::vector<std::size_t>& shown, bool numbered,
+                             const std::vector<const std::vector<Row>*>& groups,
                              const std::vector<bool>& noteApart) {
   const QFontMetricsF metrics(font, &device);
   const QFontMetricsF boldMetrics(bold, &device);
   const std::size_t n = header.size();
+  const std::size_t first = numbered ? 1 : 0;
   ColumnMeasure m{std::vector<qreal>(n, 0), std::vector<qreal>(n, 0), std::vector<bool>(n, true),
                   std::vector<qreal>(n, 0)};
   std::vector<bool> anyValue(n, false);
@@ -507,12 +625,12 @@ ColumnMeasure MeasureColumns(QPaintDevice& device, const QFont& font, const QFon
   }
   std::size_t largest = 0;
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    const std::vector<Row>& group = groups[g];
+    const std::vector<Row>& group = *groups[g];
     largest = std::max(largest, group.size());
     const std::size_t columns = noteApart[g] ? shown.size() - 1 : shown.size();
     for (const Row& row : group) {
       for (std::size_t k = 0; k < columns; ++k) {
-        const std::size_t c = k + 1;
+        const std::size_t c = k + first;
         if (shown[k] >= row.size()) continue;
         const Cell& cell = row[shown[k]];
         if (cell.text.empty()) continue;
@@ -525,20 +643,22 @@ ColumnMeasure MeasureColumns(QPaintDevice& device, const QFont& font, const QFon
       }
     }
   }
-  m.natural[0] = std::max(m.natural[0], metrics.horizontalAdvance(QString::number(largest)));
-  m.minimum[0] = m.natural[0];
-  for (std::size_t c = 1; c < n; ++c) {
-    if (!anyValue[c]) m.alignRight[c] = false;
+  if (numbered) {
+    m.natural[0] = std::max(m.natural[0], metrics.horizontalAdvance(QString::number(largest)));
+    m.minimum[0] = m.natural[0];
+  }
+  for (std::size_t c = 0; c < n; ++c) {
+    if (c >= first && !anyValue[c]) m.alignRight[c] = false;
     m.natural[c] += 2 * padX;
     m.minimum[c] += 2 * padX;
   }
-  m.natural[0] += 2 * padX;
-  m.minimum[0] += 2 * padX;
   return m;
 }
 
-std::vector<QString> ListHeader(const ReportInfo& info, const std::vector<std::size_t>& shown) {
-  std::vector<QString> header{QStringLiteral("Sıra")};
+std::vector<QString> ListHeader(const ReportInfo& info, const std::vector<std::size_t>& shown,
+                                bool numbered) {
+  std::vector<QString> header;
+  if (numbered) header.push_back(QStringLiteral("Sıra"));
   for (std::size_t c : shown) header.push_back(Text(info.header[c]));
   return header;
 }
@@ -577,20 +697,36 @@ Table MakeTable(QPaintDevice& device, qreal points) {
 std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   const qreal mm = device.logicalDpiY() / 25.4;
   const std::vector<std::size_t> shown = Shown();
-  const std::vector<QString> listHeader = ListHeader(info_, shown);
-  std::vector<std::optional<QString>> notes(groups_.size());
-  std::vector<bool> noteApart(groups_.size(), false);
-  bool withNotes = false;  // some section's table has the Açıklama column
+  const bool numbered = !NumberedByList();  // a "Sıra" column of the report's own
+  const std::vector<QString> listHeader = ListHeader(info_, shown, numbered);
+
+  // Every group that gets a table, in print order.
+  struct Group {
+    const Section* section;
+    std::size_t status;
+    const std::vector<Row>* rows;
+    std::optional<QString> note;  // the Açıklama all its rows share
+  };
+  std::vector<Group> groups;
+  for (const Section& section : sections_) {
+    for (std::size_t g = 0; g < section.groups.size(); ++g) {
+      if (section.groups[g].empty()) continue;
+      groups.push_back(
+          Group{&section, g, &section.groups[g], SharedNote(info_, section.groups[g])});
+    }
+  }
+  std::vector<const std::vector<Row>*> groupRows;
+  std::vector<bool> noteApart;
+  bool withNotes = false;  // some group's table has the Açıklama column
   bool withoutNotes = false;
-  for (std::size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].empty()) continue;
-    notes[g] = SharedNote(g);
-    noteApart[g] = notes[g].has_value();
-    (noteApart[g] ? withoutNotes : withNotes) = true;
+  for (const Group& group : groups) {
+    groupRows.push_back(group.rows);
+    noteApart.push_back(group.note.has_value());
+    (group.note ? withoutNotes : withNotes) = true;
   }
   const auto measureAt = [&](const Table& table) {
     return MeasureColumns(device, table.font, table.boldFont, table.padX, 30 * mm, listHeader,
-                          shown, groups_, noteApart);
+                          shown, numbered, groupRows, noteApart);
   };
   // The widest of the tables that will be printed.
   const auto wantedWidth = [&](const ColumnMeasure& m, qreal width) {
@@ -624,16 +760,37 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   const qreal footerHeight = footerMetrics.lineSpacing() + 3 * mm;
   const qreal body = device.height() - footerHeight;
 
-  flow.AddText(Text(info_.title), Font(18, true), kAccent, 0, true);
-  flow.AddText(QStringLiteral("Kayıt durumu listesi"), Font(12), kMuted, 0.5 * mm, false);
+  // The list by name where it has one ("1/A, 1/İ", a file's name), then the school year.
+  if (info_.listName.empty()) {
+    flow.AddText(Text(info_.title), Font(18, true), kAccent, 0, true);
+    flow.AddText(QStringLiteral("Kayıt durumu listesi"), Font(12), kMuted, 0.5 * mm, false);
+  } else {
+    flow.AddText(Text(info_.listName), Font(18, true), kAccent, 0, true);
+    flow.AddText(Text(info_.title) + QStringLiteral(" · Kayıt durumu listesi"), Font(12), kMuted,
+                 0.5 * mm, false);
+  }
+  if (!info_.dateColumnName.empty()) {
+    flow.AddText(QStringLiteral("Doğum tarihi sütunu: ") + Text(info_.dateColumnName), Font(10),
+                 kInk, 2 * mm, false);
+  }
   if (!info_.rulesName.empty()) {
     flow.AddText(Text(info_.rulesName), Font(10, true), kInk, 5 * mm, !info_.regulation.empty());
   }
   if (!info_.regulation.empty()) {
     flow.AddText(Text(info_.regulation), Font(9), kMuted, 0.8 * mm, false);
   }
+  if (!notes_.empty()) {
+    QStringList notes(notes_.begin(), notes_.end());
+    if (notesLeftOut_ > 0) {
+      notes << QStringLiteral("… ve %1 uyarı daha.").arg(QString::number(notesLeftOut_));
+    }
+    flow.AddBox(notes.size() == 1 ? QStringLiteral("Uyarı") : QStringLiteral("Uyarılar"), notes,
+                5 * mm);
+  }
 
   // The counts per status, every status listed, then the total.
+  std::vector<std::size_t> counts(info_.statuses.size() + 1, 0);
+  for (const Group& group : groups) counts[group.status] += group.rows->size();
   flow.AddText(QStringLiteral("Duruma göre öğrenci sayıları"), Font(11, true), kAccent, 6 * mm,
                true);
   {
@@ -643,8 +800,8 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
                              QStringLiteral("Sayı")};
     std::vector<QStringList> cells;
     std::size_t total = 0;
-    for (std::size_t g = 0; g < groups_.size(); ++g) {
-      const std::size_t count = groups_[g].size();
+    for (std::size_t g = 0; g < counts.size(); ++g) {
+      const std::size_t count = counts[g];
       total += count;
       if (g < info_.statuses.size()) {
         cells.push_back(
@@ -687,7 +844,7 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   if (spare > 0 && !list->widths.empty()) list->widths.back() += spare;
   const QStringList headerCells(listHeader.begin(), listHeader.end());
 
-  // The tables of sections whose Açıklama stands once above them.
+  // The tables of groups whose Açıklama stands once above them.
   std::shared_ptr<Table> compact;
   QStringList compactHeader = headerCells;
   if (withoutNotes) {
@@ -708,33 +865,57 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
     const qreal room = flow.width() - compact->Width();
     if (room > 0) compact->widths[roomy] += room;
   }
-  bool any = false;
-  for (std::size_t g = 0; g < groups_.size(); ++g) {
-    if (groups_[g].empty()) continue;
-    any = true;
-    const QString name = SectionName(g);
-    flow.AddText(QStringLiteral("%1 — %2 öğrenci").arg(name, QString::number(groups_[g].size())),
-                 Font(12, true), kAccent, 9 * mm, true);
-    const std::shared_ptr<const Table> table = noteApart[g] ? compact : list;
-    std::vector<TableRow> rows;
-    rows.reserve(groups_[g].size());
-    for (std::size_t r = 0; r < groups_[g].size(); ++r) {
-      const Row& source = groups_[g][r];
-      QStringList cells{QString::number(r + 1)};
-      // A compact table has no cell for the last, Açıklama: MakeRow leaves it unread.
-      for (std::size_t c : shown) cells << (c < source.size() ? Text(source[c].text) : QString());
-      TableRow row = flow.MakeRow(*table, cells, false);
-      row.stripe = r % 2 == 1;
-      rows.push_back(std::move(row));
+  const bool sectioned = info_.sectionColumn.has_value();
+  const Section* current = nullptr;
+  for (const Group& group : groups) {
+    const QString status = StatusName(group.status);
+    QString continued = status + QStringLiteral(" — devam");
+    if (sectioned) {
+      const QString section = SectionTitle(*group.section);
+      continued = section + QStringLiteral(" · ") + continued;
+      if (group.section != current) {
+        // The section's heading with its own counts, status by status.
+        current = group.section;
+        std::size_t children = 0;
+        QStringList parts;
+        for (std::size_t g = 0; g < current->groups.size(); ++g) {
+          const std::size_t count = current->groups[g].size();
+          if (count == 0) continue;
+          children += count;
+          const QString label = g < info_.statuses.size() ? Text(info_.statuses[g].label)
+                                                          : QStringLiteral("Durumu bilinmeyen");
+          parts << QStringLiteral("%1: %2").arg(label, QString::number(count));
+        }
+        flow.AddText(QStringLiteral("%1 — %2 öğrenci").arg(section, QString::number(children)),
+                     Font(15, true), kAccent, 11 * mm, true);
+        flow.AddText(parts.join(QStringLiteral(" · ")), Font(9.5), kMuted, 0.8 * mm, true);
+      }
     }
-    const QString continued = name + QStringLiteral(" — devam");
-    if (noteApart[g]) {
-      flow.AddTable(table, compactHeader, std::move(rows), 2 * mm, continued, *notes[g]);
+    const std::vector<Row>& source = *group.rows;
+    flow.AddText(QStringLiteral("%1 — %2 öğrenci").arg(status, QString::number(source.size())),
+                 Font(12, true), sectioned ? kInk : kAccent, sectioned ? 6 * mm : 9 * mm, true);
+    const std::shared_ptr<const Table> table = group.note ? compact : list;
+    std::vector<TableRow> rows;
+    rows.reserve(source.size());
+    for (std::size_t r = 0; r < source.size(); ++r) {
+      const Row& row = source[r];
+      QStringList cells;
+      if (numbered) cells << QString::number(r + 1);
+      // A compact table has no cell for the last, Açıklama: MakeRow leaves it unread.
+      for (std::size_t c : shown) cells << (c < row.size() ? Text(row[c].text) : QString());
+      TableRow printed = flow.MakeRow(*table, cells, false);
+      printed.stripe = r % 2 == 1;
+      rows.push_back(std::move(printed));
+    }
+    if (group.note) {
+      flow.AddTable(table, compactHeader, std::move(rows), 2 * mm, continued, *group.note);
     } else {
       flow.AddTable(table, headerCells, std::move(rows), 2 * mm, continued);
     }
   }
-  if (!any) flow.AddText(QStringLiteral("Listede öğrenci yok."), Font(10), kInk, 9 * mm, false);
+  if (groups.empty()) {
+    flow.AddText(QStringLiteral("Listede öğrenci yok."), Font(10), kInk, 9 * mm, false);
+  }
 
   const auto pages = flow.Paginate(body);
   const QString note =
@@ -778,6 +959,7 @@ class PagesWriter final : public ListWriter {
   explicit PagesWriter(QPagedPaintDevice& device) : device_(device) {}
   void Begin(const ReportInfo& info) override { layout_.Begin(info); }
   void Add(const Row& row, std::size_t statusIndex) override { layout_.Add(row, statusIndex); }
+  void AddNote(const std::string& note) override { layout_.AddNote(note); }
   std::optional<FormatError> Finish(const std::vector<std::size_t>&) override {
     return layout_.Paint(device_);
   }
@@ -792,9 +974,11 @@ class PdfWriter final : public ListWriter {
   explicit PdfWriter(std::string path) : path_(std::move(path)) {}
   void Begin(const ReportInfo& info) override {
     title_ = Text(info.title);
+    if (!info.listName.empty()) title_ = Text(info.listName) + QStringLiteral(" — ") + title_;
     layout_.Begin(info);
   }
   void Add(const Row& row, std::size_t statusIndex) override { layout_.Add(row, statusIndex); }
+  void AddNote(const std::string& note) override { layout_.AddNote(note); }
 
   std::optional<FormatError> Finish(const std::vector<std::size_t>&) override {
     QFile file(QString::fromStdString(path_));

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The class list as printed pages (Qt Gui): A4, a title with the school year, the rule
-// set and its regulation, the children grouped by status with counts, page numbers. A
-// section whose rows all have the same Açıklama prints it once, above its table.
+// The class list as printed pages (Qt Gui): A4, a title naming the list and the school
+// year, the birth-date column, the rule set and its regulation, the notes on the list in
+// a box, the counts, then the children grouped by status, page numbers. A list with
+// sections (ReportInfo::sectionColumn) is grouped by section first, in the order the
+// list names them, each under its name and its own counts. A group whose rows all have
+// the same Açıklama prints it once, above its table. Rows are numbered within their
+// group, or by the list's own numbering column where it has one. Title rows, headers,
+// footers and blank lines (kHeaderRow, kNoStatus) are the file's and are not printed.
 // The same pages go to a PDF file or, in the window, to a printer.
 #pragma once
 
@@ -21,7 +26,8 @@ namespace yas::formats {
 // of the rows added; the footer notes the time of printing.
 std::unique_ptr<ListWriter> MakePagesWriter(QPagedPaintDevice& device);
 
-// A PDF file at `path` (A4, 300 dpi, fonts embedded, the title as the document's title).
+// A PDF file at `path` (A4, 300 dpi, fonts embedded, the list's name and the title as
+// the document's title).
 std::unique_ptr<ListWriter> MakePdfWriter(const std::string& path);
 
 }  // namespace yas::formats

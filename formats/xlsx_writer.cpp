@@ -3,11 +3,17 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "formats/utf8.h"
@@ -19,6 +25,10 @@ namespace {
 constexpr std::size_t kMaxRows = LXW_ROW_MAX;     // 1,048,576, the header included
 constexpr std::size_t kMaxColumns = LXW_COL_MAX;  // 16,384
 constexpr std::size_t kMaxCellChars = 32'767;     // UTF-16 units, as Excel counts them
+constexpr std::size_t kMaxFormatBytes = LXW_FORMAT_FIELD_LEN - 1;  // 127
+constexpr std::size_t kMaxFileFormats = 1'000;  // distinct number formats kept from the input
+constexpr std::size_t kMaxSections = 10'000;    // lines of the summary's table by section
+constexpr std::size_t kMaxNotes = 1'000;
 
 // Widths in Excel's units (characters of the default font).
 constexpr double kMinWidth = 6;
@@ -91,6 +101,21 @@ std::string Repaired(std::string_view s) {
   return out;
 }
 
+// At most `units` UTF-16 units of well-formed `s`, cut between characters.
+std::string Cut(std::string s, std::size_t units) {
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const int length = std::max(1, SequenceAt(s, i));
+    used += length == 4 ? 2 : 1;
+    if (used > units) {
+      s.resize(i);
+      break;
+    }
+    i += static_cast<std::size_t>(length);
+  }
+  return s;
+}
+
 // Excel's serial day (1900 date system) for the dates Excel can show, none otherwise.
 // Serials count from 31 December 1899 as day 0 and include the phantom 29 February 1900,
 // so from 1 March 1900 on they equal the days since 30 December 1899.
@@ -126,6 +151,88 @@ std::string IoMessage(lxw_error error) {
   }
 }
 
+// A number format from the input that the workbook can keep: well-formed, no control
+// characters, short enough for libxlsxwriter to store whole (it cuts at 127 bytes, and
+// a cut could split a letter), and not the general format, which is no format at all.
+bool WellFormedCode(std::string_view code) {
+  if (code.empty() || code.size() > kMaxFormatBytes) return false;
+  if (CheckUtf8(code) != Utf8Check::Valid) return false;
+  for (const char c : code) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  }
+  constexpr std::string_view kGeneral = "general";
+  return !std::equal(
+      code.begin(), code.end(), kGeneral.begin(), kGeneral.end(),
+      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// About how many characters `code` shows for `value`, where that may be more than the
+// general format's text: month and day names, digit grouping, fixed decimals, literals.
+// A date or a number too narrow for its column shows as ####.
+std::size_t ShownLength(std::string_view code, double value, bool date) {
+  constexpr std::size_t kLongestName = 9;  // "September", "Çarşamba"
+  std::size_t shown = 0;
+  std::size_t integerPlaces = 0;
+  std::size_t decimals = 0;
+  bool afterPoint = false;
+  bool grouping = false;
+  bool percent = false;
+  const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  for (std::size_t i = 0; i < code.size();) {
+    const char c = code[i];
+    if (c == ';') break;  // the first section, the one dates and positive numbers take
+    if (c == '"') {
+      const std::size_t end = std::min(code.find('"', i + 1), code.size());
+      shown += Scan(code.substr(i + 1, end - i - 1)).longestLine;
+      i = end + 1;
+    } else if (c == '[') {  // a colour, a condition or a locale
+      i = std::min(code.find(']', i), code.size()) + 1;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      // An escaped character and a space as wide as one take a place; a fill takes none.
+      const std::size_t next =
+          i + 1 < code.size() ? static_cast<std::size_t>(std::max(1, SequenceAt(code, i + 1))) : 0;
+      if (c != '*') ++shown;
+      i += 1 + next;
+    } else if (date && (lower(c) == 'm' || lower(c) == 'd')) {
+      std::size_t run = 1;
+      while (i + run < code.size() && lower(code[i + run]) == lower(c)) ++run;
+      shown += run == 3 ? 3 : run == 4 ? kLongestName : run >= 5 ? 1 : 2;
+      i += run;
+    } else if (!date && (c == '0' || c == '#' || c == '?')) {
+      ++(afterPoint ? decimals : integerPlaces);
+      ++i;
+    } else if (!date && c == ',') {
+      grouping = grouping || !afterPoint;
+      ++i;
+    } else {
+      afterPoint = afterPoint || (!date && c == '.');
+      percent = percent || (!date && c == '%');
+      ++shown;
+      i += static_cast<std::size_t>(std::max(1, SequenceAt(code, i)));
+    }
+  }
+  if (!date) {
+    double magnitude = std::fabs(value) * (percent ? 100 : 1);
+    std::size_t digits = 1;
+    for (; magnitude >= 10 && digits < 400; magnitude /= 10) ++digits;
+    digits = std::max(digits, integerPlaces);
+    shown += digits + (grouping ? (digits - 1) / 3 : 0) + decimals + (value < 0 ? 1 : 0);
+  }
+  return shown;
+}
+
+// Whole numbers of 11 digits and more (a T.C. kimlik no) that the general format would
+// show as 1,23457E+10.
+bool LongWholeNumber(double value) {
+  return std::fabs(value) >= 1e10 && std::trunc(value) == value;
+}
+
+Cell TextCell(std::string text) {
+  Cell cell;
+  cell.text = std::move(text);
+  return cell;
+}
+
 class XlsxWriter final : public ListWriter {
  public:
   explicit XlsxWriter(std::string path) : path_(std::move(path)) {}
@@ -146,24 +253,45 @@ class XlsxWriter final : public ListWriter {
       Fail(FormatError::Kind::Io, IoMessage(LXW_ERROR_MEMORY_MALLOC_FAILED));
       return;
     }
-    bold_ = workbook_add_format(workbook_);
-    format_set_bold(bold_);
-    date_ = workbook_add_format(workbook_);
-    format_set_num_format(date_, "dd.mm.yyyy");
+    bold_ = Format("", true);
     list_ = workbook_add_worksheet(workbook_, "Sınıf Listesi");
     summary_ = workbook_add_worksheet(workbook_, "Özet");
     if (list_ == nullptr || summary_ == nullptr) {
       Fail(FormatError::Kind::Io, IoMessage(LXW_ERROR_CREATING_TMPFILE));
       return;
     }
+    if (info_.headerInRows) return;
     Row header;
-    for (const std::string& name : info_.header) header.push_back(Cell{name, {}, {}});
-    WriteRow(header, bold_);
+    for (const std::string& name : info_.header) header.push_back(TextCell(name));
+    headerRow_ = 0;
+    WriteRow(header, true);
   }
 
   void Add(const Row& row, std::size_t statusIndex) override {
-    if (statusIndex < tally_.size()) ++tally_[statusIndex];
-    WriteRow(row, nullptr);
+    if (statusIndex == kHeaderRow) {
+      if (!headerRow_) {
+        headerRow_ = nextRow_;
+        // The filter spans the columns the header names, not the wider rows around it.
+        std::size_t named = row.size();
+        while (named > 0 && row[named - 1].text.empty()) --named;
+        headerColumns_ = named;
+      }
+      WriteRow(row, true);
+      return;
+    }
+    if (statusIndex < tally_.size()) {
+      ++tally_[statusIndex];
+      if (info_.sectionColumn) CountSection(row, statusIndex);
+    }
+    WriteRow(row, false, statusIndex == kNoStatus);
+  }
+
+  void AddNote(const std::string& note) override {
+    if (notes_.size() < kMaxNotes) {
+      notes_.push_back(note);
+    } else {
+      ++notesLeftOut_;
+    }
   }
 
   std::optional<FormatError> Finish(const std::vector<std::size_t>&) override {
@@ -190,10 +318,12 @@ class XlsxWriter final : public ListWriter {
       const auto col = static_cast<lxw_col_t>(c);
       worksheet_set_column(list_, col, col, widths_[c], nullptr);
     }
-    if (columns_ > 0) {
-      worksheet_freeze_panes(list_, 1, 0);
-      worksheet_autofilter(list_, 0, 0, static_cast<lxw_row_t>(nextRow_ - 1),
-                           static_cast<lxw_col_t>(columns_ - 1));
+    const std::size_t filtered = headerColumns_ > 0 ? headerColumns_ : columns_;
+    if (headerRow_ && filtered > 0) {
+      const auto top = static_cast<lxw_row_t>(*headerRow_);
+      worksheet_freeze_panes(list_, top + 1, 0);
+      worksheet_autofilter(list_, top, 0, static_cast<lxw_row_t>(nextRow_ - 1),
+                           static_cast<lxw_col_t>(filtered - 1));
     }
     WriteSummary();
 
@@ -208,7 +338,50 @@ class XlsxWriter final : public ListWriter {
     if (!error_) error_ = FormatError{kind, std::move(message)};
   }
 
-  void WriteRow(const Row& row, lxw_format* format) {
+  // The workbook's format for a number format code and weight, made once: libxlsxwriter
+  // keeps every format it is given until the workbook closes. None for plain cells.
+  lxw_format* Format(const std::string& code, bool bold) {
+    if (code.empty() && !bold) return nullptr;
+    auto key = std::make_pair(bold, code);
+    if (const auto found = formats_.find(key); found != formats_.end()) return found->second;
+    lxw_format* format = workbook_add_format(workbook_);
+    if (bold) format_set_bold(format);
+    if (!code.empty()) format_set_num_format(format, code.c_str());
+    formats_.emplace(std::move(key), format);
+    return format;
+  }
+
+  // Whether a cell's own number format is kept: a file may bring any number of them,
+  // so past kMaxFileFormats distinct codes the cells fall back to the defaults.
+  bool Keep(const std::string& code) {
+    if (!WellFormedCode(code)) return false;
+    if (kept_.contains(code)) return true;
+    if (kept_.size() >= kMaxFileFormats) return false;
+    kept_.insert(code);
+    return true;
+  }
+
+  void CountSection(const Row& row, std::size_t statusIndex) {
+    const std::size_t column = *info_.sectionColumn;
+    std::string name = column < row.size() ? row[column].text : std::string();
+    if (name.find_first_not_of(" \t\r\n") == std::string::npos) name = "—";
+    auto found = sectionIndex_.find(name);
+    if (found == sectionIndex_.end()) {
+      // Sections come from a file's title rows: a hostile one may name a new one on
+      // every row. The rest share one line.
+      if (sectionNames_.size() >= kMaxSections) name = "Diğer şubeler";
+      found = sectionIndex_.emplace(name, sectionNames_.size()).first;
+      if (found->second == sectionNames_.size()) {
+        sectionNames_.push_back(name);
+        sectionTally_.emplace_back(info_.statuses.size(), 0);
+      }
+    }
+    ++sectionTally_[found->second][statusIndex];
+  }
+
+  // A row with no status (a title, a footer) is no part of the table: its text may run
+  // on over the empty cells to its right rather than widen its column.
+  void WriteRow(const Row& row, bool bold, bool apart = false) {
     const std::size_t r = nextRow_++;
     columns_ = std::max(columns_, row.size());
     if (error_ || r >= kMaxRows) return;  // counted, so Finish can say how many
@@ -226,28 +399,54 @@ class XlsxWriter final : public ListWriter {
                                               ". satırında daha uzun bir hücre var.");
         return;
       }
-      // Bold header text runs a little wider than the body's.
-      const double width = static_cast<double>(scan.longestLine) * (format ? 1.15 : 1.0) + 2;
-      widths_[c] = std::clamp(std::max(widths_[c], width), kMinWidth, kMaxWidth);
+      const bool runsOn = apart && (c + 1 == row.size() || row[c + 1].text.empty());
+      std::size_t shown = scan.longestLine;
+      const auto widen = [&] {
+        // Bold text runs a little wider than the body's.
+        const double width = static_cast<double>(shown) * (bold ? 1.15 : 1.0) + 2;
+        widths_[c] = std::clamp(std::max(widths_[c], width), kMinWidth, kMaxWidth);
+      };
 
       if (cell.date) {
         if (const auto serial = ExcelSerial(*cell.date)) {
-          worksheet_write_number(list_, xr, xc, *serial, date_);
+          const auto seconds = cell.time.count();
+          const bool timed = seconds > 0 && seconds < 86'400;
+          std::string code = cell.format;
+          if (Keep(code)) {
+            shown = std::max(shown, ShownLength(code, 0, true));
+          } else {
+            code = !timed ? "dd.mm.yyyy" : seconds % 60 == 0 ? "dd.mm.yyyy hh:mm"
+                                                              : "dd.mm.yyyy hh:mm:ss";
+          }
+          const double day = *serial + (timed ? static_cast<double>(seconds) / 86'400 : 0.0);
+          worksheet_write_number(list_, xr, xc, day, Format(code, bold));
+          widen();
           continue;
         }
       } else if (cell.number && std::isfinite(*cell.number)) {
-        worksheet_write_number(list_, xr, xc, *cell.number, format);
+        const double value = *cell.number;
+        std::string code = cell.format;
+        if (Keep(code)) {
+          shown = std::max(shown, ShownLength(code, value, false));
+        } else {
+          code = LongWholeNumber(value) ? "0" : "";
+        }
+        worksheet_write_number(list_, xr, xc, value, Format(code, bold));
+        widen();
         continue;
       }
+      if (!runsOn) widen();
       if (cell.text.empty()) continue;
       if (scan.valid) {
-        worksheet_write_string(list_, xr, xc, cell.text.c_str(), format);
+        worksheet_write_string(list_, xr, xc, cell.text.c_str(), bold ? bold_ : nullptr);
       } else {
-        worksheet_write_string(list_, xr, xc, Repaired(cell.text).c_str(), format);
+        worksheet_write_string(list_, xr, xc, Repaired(cell.text).c_str(), bold ? bold_ : nullptr);
       }
     }
   }
 
+  // The counts of each status; where the list has sections, the same by section; then
+  // the notes on the list.
   void WriteSummary() {
     worksheet_write_string(summary_, 0, 0, "Durum", bold_);
     worksheet_write_string(summary_, 0, 1, "Anlamı", bold_);
@@ -267,10 +466,72 @@ class XlsxWriter final : public ListWriter {
     }
     worksheet_write_string(summary_, r, 0, "Toplam", bold_);
     worksheet_write_number(summary_, r, 2, static_cast<double>(total), bold_);
-    worksheet_set_column(summary_, 0, 0, static_cast<double>(codeWidth) + 2, nullptr);
-    worksheet_set_column(summary_, 1, 1, std::min(static_cast<double>(labelWidth) + 2, kMaxWidth),
-                         nullptr);
-    worksheet_set_column(summary_, 2, 2, 10, nullptr);
+    std::size_t firstWidth = codeWidth;  // the codes, then the sections' names
+    r += 2;
+
+    const std::size_t n = info_.statuses.size();
+    if (info_.sectionColumn) {
+      // A section a row, a status a column, with totals both ways.
+      worksheet_write_string(summary_, r, 0, "Şube", bold_);
+      for (std::size_t i = 0; i < n; ++i) {
+        worksheet_write_string(summary_, r, static_cast<lxw_col_t>(i + 1),
+                               Repaired(info_.statuses[i].code).c_str(), bold_);
+      }
+      worksheet_write_string(summary_, r, static_cast<lxw_col_t>(n + 1), "Toplam", bold_);
+      ++r;
+      std::vector<std::size_t> columnTotals(n, 0);
+      for (std::size_t s = 0; s < sectionNames_.size(); ++s, ++r) {
+        worksheet_write_string(summary_, r, 0, Repaired(sectionNames_[s]).c_str(), nullptr);
+        firstWidth = std::max(firstWidth, std::min(Scan(sectionNames_[s]).longestLine,
+                                                   static_cast<std::size_t>(kMaxWidth) - 2));
+        std::size_t rowTotal = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::size_t count = sectionTally_[s][i];
+          worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
+                                 static_cast<double>(count), nullptr);
+          rowTotal += count;
+          columnTotals[i] += count;
+        }
+        worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
+                               static_cast<double>(rowTotal), bold_);
+      }
+      worksheet_write_string(summary_, r, 0, "Toplam", bold_);
+      for (std::size_t i = 0; i < n; ++i) {
+        worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
+                               static_cast<double>(columnTotals[i]), bold_);
+      }
+      worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
+                             static_cast<double>(total), bold_);
+      r += 2;
+    }
+
+    if (!notes_.empty()) {
+      // Long notes run on over the empty cells to their right.
+      worksheet_write_string(summary_, r++, 0, "Uyarılar", bold_);
+      for (const std::string& note : notes_) {
+        worksheet_write_string(summary_, r++, 0, Cut(Repaired(note), kMaxCellChars).c_str(),
+                               nullptr);
+      }
+      if (notesLeftOut_ > 0) {
+        const std::string more = "… ve " + Grouped(notesLeftOut_) + " uyarı daha.";
+        worksheet_write_string(summary_, r++, 0, more.c_str(), nullptr);
+      }
+    }
+
+    // The counts' columns carry the codes as their headers where sections are listed.
+    double countWidth = 10;
+    double labelColumn = std::min(static_cast<double>(labelWidth) + 2, kMaxWidth);
+    if (info_.sectionColumn) {
+      countWidth = std::max(countWidth, static_cast<double>(codeWidth) * 1.15 + 2);
+      labelColumn = std::max(labelColumn, countWidth);
+    }
+    worksheet_set_column(summary_, 0, 0, static_cast<double>(firstWidth) + 2, nullptr);
+    worksheet_set_column(summary_, 1, 1, labelColumn, nullptr);
+    worksheet_set_column(summary_, 2, 2, countWidth, nullptr);
+    if (info_.sectionColumn && n >= 2) {
+      worksheet_set_column(summary_, 3, static_cast<lxw_col_t>(std::min(n + 1, kMaxColumns - 1)),
+                           countWidth, nullptr);
+    }
   }
 
   std::string path_;
@@ -280,10 +541,18 @@ class XlsxWriter final : public ListWriter {
   lxw_worksheet* list_ = nullptr;
   lxw_worksheet* summary_ = nullptr;
   lxw_format* bold_ = nullptr;
-  lxw_format* date_ = nullptr;
-  std::size_t nextRow_ = 0;  // rows handed in so far, the header included
+  std::map<std::pair<bool, std::string>, lxw_format*> formats_;
+  std::set<std::string> kept_;  // the input's own number formats in use
+  std::size_t nextRow_ = 0;     // rows handed in so far, the header included
   std::size_t columns_ = 0;
+  std::optional<std::size_t> headerRow_;  // the first header row: frozen and filtered
+  std::size_t headerColumns_ = 0;         // the columns it names; 0 for all the list's
   std::vector<double> widths_;
+  std::vector<std::string> sectionNames_;  // in the order they first come
+  std::unordered_map<std::string, std::size_t> sectionIndex_;
+  std::vector<std::vector<std::size_t>> sectionTally_;
+  std::vector<std::string> notes_;
+  std::size_t notesLeftOut_ = 0;
   std::optional<FormatError> error_;
 };
 

@@ -30,6 +30,8 @@ namespace {
 using namespace std::chrono;
 using yas::formats::Cell;
 using yas::formats::FormatError;
+using yas::formats::kHeaderRow;
+using yas::formats::kNoStatus;
 using yas::formats::ListWriter;
 using yas::formats::ReportInfo;
 using yas::formats::Row;
@@ -38,7 +40,12 @@ namespace fs = std::filesystem;
 using yas::testing_lists::Date;
 using yas::testing_lists::Text;
 
-Cell Number(int value) { return Cell{std::to_string(value), {}, double(value)}; }
+Cell Number(int value) {
+  Cell cell;
+  cell.text = std::to_string(value);
+  cell.number = value;
+  return cell;
+}
 
 ReportInfo ClassList() {
   return yas::testing_lists::ClassListReport(
@@ -89,12 +96,14 @@ std::vector<Child> Children() {
 }
 
 std::optional<FormatError> Write(ListWriter& writer, const ReportInfo& info,
-                                 const std::vector<Child>& children) {
+                                 const std::vector<Child>& children,
+                                 const std::vector<std::string>& notes = {}) {
   writer.Begin(info);
+  for (const std::string& note : notes) writer.AddNote(note);
   std::vector<std::size_t> counts(info.statuses.size(), 0);
   for (const Child& c : children) {
     writer.Add(c.row, c.status);
-    ++counts[c.status];
+    if (c.status < counts.size()) ++counts[c.status];
   }
   return writer.Finish(counts);
 }
@@ -634,6 +643,186 @@ TEST_F(PdfTest, OrientationOfThePrintedTables) {
     for (const auto& [header, value] : columns) {
       EXPECT_EQ(Occurrences(all, value), 2u) << value << "\n" << all;
     }
+  }
+}
+
+// A list of stacked sections as the engine hands it over, title rows, headers and
+// footers in their places: those are the file's and stay out of the pages. The title
+// names the list and the birth-date column; the notes stand in a box above the counts;
+// each section, in the order the list first names it ("1/İ" and "1/I" apart), comes
+// under its own heading with its own counts, then its children by status; the list's
+// S.No numbers the rows, with no Sıra column beside it, and Şube is left to the headings.
+TEST_F(PdfTest, StackedSections) {
+  ReportInfo info = ClassList();
+  info.header = {"S.No", "Adı Soyadı", "Doğum Tarihi", "Şube", "Ay", "Durum", "Açıklama"};
+  info.headerInRows = true;
+  info.listName = "1/İ, 1/A, 1/I";
+  info.dateColumnName = "Doğum Tarihi";
+  info.sectionColumn = 3;
+  info.numberColumn = 0;
+  const Row header = {Text("S.NO"),  Text("ADI SOYADI"), Text("DOĞUM TARİHİ"), Text("ŞUBE"),
+                      Text("AY"),    Text("DURUM"),      Text("AÇIKLAMA")};
+  const auto title = [](const char* text) { return Child{"", kNoStatus, {Text(text)}}; };
+  const auto child = [&](int number, const std::string& name, const char* section,
+                         std::size_t status, const char* note) {
+    return Child{name, status,
+                 {Number(number), Text(name), Date(2019, 4, 10), Text(section), Number(77),
+                  Text(info.statuses[status].code), Text(note)}};
+  };
+  const std::vector<Child> rows = {
+      title("T.C. MİLLÎ EĞİTİM BAKANLIĞI"),
+      title("İLKOKUL - 1. Sınıf / İ Şubesi"),
+      {"", kHeaderRow, header},
+      child(11, "İlayda Işık", "1/İ", 0, "77 aylık: kaydı zorunlu."),
+      child(12, "Ömer Yıldız", "1/İ", 3, "Doğum tarihi okunamadı."),
+      title("Toplam Öğrenci Sayısı : 3"),
+      {"", kNoStatus, {Text(""), Text("")}},
+      title("İLKOKUL - 1. Sınıf / A Şubesi"),
+      {"", kHeaderRow, header},
+      child(21, "Çağrı Güneş", "1/A", 0, "77 aylık: kaydı zorunlu."),
+      child(22, "Şükrü Öztürk", "1/A", 2, "68 aylık: okul öncesine öncelikli."),
+      child(23, "Gülşen Ağaoğlu", "1/A", 0, "77 aylık: kaydı zorunlu, velisi bilgilendirildi."),
+      title("Toplam Öğrenci Sayısı : 3"),
+      title("İLKOKUL - 1. Sınıf / I Şubesi"),
+      {"", kHeaderRow, header},
+      child(31, "Ilgın Koç", "1/I", 1, "70 aylık: dilekçeyle ertelenebilir."),
+      child(24, "Yiğit Çelik", "1/A", 0, "77 aylık: sonradan eklendi."),
+      child(32, "Doğukan Şahin", "", 0, "77 aylık: kaydı zorunlu."),
+      title("Toplam Öğrenci Sayısı : 3"),
+  };
+  const std::vector<std::string> notes = {
+      "1/İ şubesinin alt satırı 3 öğrenci diyor; listede 2 öğrenci okundu.",
+      "1/A şubesinin alt satırı 3 öğrenci diyor; listede 4 öğrenci okundu."};
+  const fs::path file = File("subeler.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, rows, notes)));
+
+  const std::string meta = Output("pdfinfo " + Quoted(file));
+  EXPECT_TRUE(std::regex_search(
+      meta, std::regex("(^|\n)Title: +1/İ, 1/A, 1/I — 2025–2026 Eğitim Öğretim Yılı\n")))
+      << meta;
+  const std::vector<std::string> pages = Pages(file);
+  ASSERT_FALSE(pages.empty());
+  const std::string all = Joined(pages);
+  EXPECT_NE(FirstLine(pages[0]).find("1/İ, 1/A, 1/I"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("2025–2026 Eğitim Öğretim Yılı · Kayıt durumu listesi"),
+            std::string::npos);
+  EXPECT_NE(pages[0].find("Doğum tarihi sütunu: Doğum Tarihi"), std::string::npos);
+
+  // The notes, boxed, between the title and the counts.
+  const std::size_t box = pages[0].find("Uyarılar");
+  ASSERT_NE(box, std::string::npos) << pages[0];
+  for (const std::string& note : notes) {
+    const std::size_t at = pages[0].find(note);
+    EXPECT_GT(at, box) << note;
+    EXPECT_LT(at, pages[0].find("Duruma göre öğrenci sayıları")) << note;
+  }
+
+  // Nothing of the file's own rows.
+  for (const char* piece : {"MİLLÎ", "Sınıf /", "Toplam Öğrenci Sayısı", "ADI SOYADI", "S.NO"}) {
+    EXPECT_EQ(Occurrences(all, piece), 0u) << piece;
+  }
+  EXPECT_EQ(Occurrences(all, "Sıra"), 0u);
+  EXPECT_TRUE(std::regex_search(LineWith(pages[0], "Toplam"), std::regex(" 8 *$")));
+
+  // Sections in first-seen order, each with its own counts, then its status groups.
+  struct Section {
+    std::string heading, counts;
+    std::vector<std::string> groups;  // in the statuses' order
+  };
+  const std::vector<Section> sections = {
+      {"1/İ — 2 öğrenci",
+       "İlkokul, zorunlu: 1 · Hatalı satır: 1",
+       {"İlkokul, zorunlu (ILKOKUL_ZORUNLU) — 1 öğrenci", "Hatalı satır (HATA) — 1 öğrenci"}},
+      {"1/A — 4 öğrenci",
+       "İlkokul, zorunlu: 3 · Okul öncesi, öncelikli: 1",
+       {"İlkokul, zorunlu (ILKOKUL_ZORUNLU) — 3 öğrenci",
+        "Okul öncesi, öncelikli (OKUL_ONCESI) — 1 öğrenci"}},
+      {"1/I — 1 öğrenci",
+       "İlkokul (veli dilekçesiyle okul öncesi ya da erteleme): 1",
+       {"İlkokul (veli dilekçesiyle okul öncesi ya da erteleme) (ILKOKUL) — 1 öğrenci"}},
+      {"Şubesi belirtilmemiş — 1 öğrenci",
+       "İlkokul, zorunlu: 1",
+       {"İlkokul, zorunlu (ILKOKUL_ZORUNLU) — 1 öğrenci"}},
+  };
+  std::vector<std::size_t> sectionAt;
+  std::size_t at = 0;
+  for (const Section& s : sections) {
+    SCOPED_TRACE(s.heading);
+    EXPECT_EQ(Occurrences(all, s.heading), 1u);
+    at = all.find(s.heading, at);
+    ASSERT_NE(at, std::string::npos);
+    sectionAt.push_back(at);
+    // The counts, on the line under the heading.
+    const std::size_t next = all.find('\n', at) + 1;
+    const std::string line = all.substr(next, all.find('\n', next) - next);
+    EXPECT_EQ(line.substr(std::min(line.size(), line.find_first_not_of(' '))), s.counts);
+    for (const std::string& group : s.groups) {
+      at = all.find(group, at);
+      ASSERT_NE(at, std::string::npos) << group;
+    }
+  }
+  sectionAt.push_back(all.size());
+
+  // Every child under its own section's heading, numbered by its S.No alone, in a table
+  // without Şube or Durum.
+  for (const Child& c : rows) {
+    if (c.status >= info.statuses.size()) continue;
+    SCOPED_TRACE(c.name);
+    const std::string section = c.row[3].text.empty() ? "Şubesi belirtilmemiş" : c.row[3].text;
+    std::size_t s = 0;
+    while (sections[s].heading.rfind(section + " — ", 0) != 0) ++s;
+    EXPECT_EQ(Occurrences(all, c.name), 1u);
+    EXPECT_GT(all.find(c.name), sectionAt[s]);
+    EXPECT_LT(all.find(c.name), sectionAt[s + 1]);
+    EXPECT_TRUE(std::regex_search(LineWith(all, c.name),
+                                  std::regex("^ *" + c.row[0].text + " +" + c.name + " ")))
+        << LineWith(all, c.name);
+  }
+  for (std::size_t from = all.find("S.No"); from != std::string::npos;
+       from = all.find("S.No", from + 1)) {
+    const std::string line = LineWith(all.substr(from), "S.No");
+    EXPECT_TRUE(std::regex_search(line, std::regex("^S\\.No +Adı Soyadı +Doğum Tarihi +Ay\\b")))
+        << line;
+  }
+  // A group continued on the next page is named with its section.
+  for (std::size_t p = 1; p < pages.size(); ++p) {
+    const std::string first = FirstLine(pages[p]);
+    EXPECT_TRUE(first.find(" öğrenci") != std::string::npos ||
+                std::regex_search(first, std::regex("^ *(1/.|Şubesi belirtilmemiş) · .* — devam")))
+        << first;
+  }
+}
+
+// Every note is printed, in order, in one box near the top, under "Uyarı" for one and
+// "Uyarılar" for several, however many pages the box takes.
+TEST_F(PdfTest, Notes) {
+  for (const int count : {1, 90}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> notes;
+    for (int i = 1; i <= count; ++i) {
+      notes.push_back(std::to_string(i) + ". şubenin alt satırı " + std::to_string(20 + i) +
+                      " öğrenci diyor; listede " + std::to_string(19 + i) +
+                      " öğrenci okundu. Eksik satır olup olmadığını e-Okul'dan denetleyin.");
+    }
+    std::vector<Child> children = Children();
+    children.resize(4);
+    const fs::path file = File("uyari.pdf");
+    ASSERT_TRUE(Succeeded(
+        Write(*yas::formats::MakePdfWriter(file.string()), ClassList(), children, notes)));
+    const std::vector<std::string> pages = Pages(file);
+    ASSERT_FALSE(pages.empty());
+    const std::string flat = Collapsed(Joined(pages));
+    const std::string heading = count == 1 ? " Uyarı " : " Uyarılar ";
+    EXPECT_EQ(Occurrences(flat, heading), 1u);
+    std::size_t previous = flat.find(heading);
+    ASSERT_GT(previous, flat.find("Kayıt durumu listesi"));
+    for (const std::string& note : notes) {
+      const std::size_t found = flat.find(note);
+      ASSERT_NE(found, std::string::npos) << note;
+      EXPECT_GT(found, previous) << note;
+      previous = found;
+    }
+    EXPECT_GT(flat.find("Duruma göre öğrenci sayıları"), previous);
   }
 }
 

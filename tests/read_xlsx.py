@@ -8,11 +8,13 @@
   autofilter <sheet> <ref>
   width <sheet> <column> <width>     columns with a width set
   cell <sheet> <ref> <kind> <number format> <bold> <value>
-      kind: s text, n number, d date (value as yyyy-mm-dd); text escaped as \\ \n \r \t
+      kind: s text, n number, d date (value as yyyy-mm-dd, then " hh:mm" or " hh:mm:ss"
+      where it has a time of day; a time alone as hh:mm); text escaped as \\ \n \r \t
 
 Fields are tab-separated. With --no-cells only the sheet list and dimensions are read,
 straight from the XML, so a million-row sheet costs nothing.
 """
+import datetime
 import re
 import sys
 import zipfile
@@ -33,6 +35,22 @@ def dimensions(path):
             m = re.search(r'<dimension ref="([^"]*)"', head)
             print("dimension\t%s\t%s" % (name, m.group(1) if m else ""))
     return names
+
+
+def shown_date(value):
+    """openpyxl's datetime, date, time (a time format on a number below 1) or timedelta."""
+    if isinstance(value, datetime.timedelta):
+        return str(value)
+    if isinstance(value, datetime.date) and not isinstance(value, datetime.datetime):
+        return value.isoformat()
+    clock = value.time() if isinstance(value, datetime.datetime) else value
+    shown = "%02d:%02d" % (clock.hour, clock.minute)
+    if clock.second != 0:
+        shown += ":%02d" % clock.second
+    if isinstance(value, datetime.time):
+        return shown
+    day = value.date().isoformat()
+    return day if clock == datetime.time(0) else day + " " + shown
 
 
 def main():
@@ -57,7 +75,7 @@ def main():
                 if c.value is None:
                     continue
                 if c.is_date:
-                    kind, value = "d", c.value.date().isoformat()
+                    kind, value = "d", shown_date(c.value)
                 elif isinstance(c.value, (int, float)):
                     kind, value = "n", repr(float(c.value))
                 else:

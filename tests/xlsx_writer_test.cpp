@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/cell_values.h"
 #include "formats/xlsx.h"
 #include "tests/list_fixtures.h"
 
@@ -23,8 +24,12 @@ namespace {
 
 using namespace std::chrono;
 using yas::formats::Cell;
+using yas::formats::DateTimeCell;
 using yas::formats::FormatError;
+using yas::formats::kHeaderRow;
+using yas::formats::kNoStatus;
 using yas::formats::MakeXlsxWriter;
+using yas::formats::NumberCell;
 using yas::formats::ReportInfo;
 using yas::formats::Row;
 
@@ -32,7 +37,12 @@ namespace fs = std::filesystem;
 using yas::testing_lists::Date;
 using yas::testing_lists::Text;
 
-Cell Number(double value, std::string shown) { return Cell{std::move(shown), {}, value}; }
+Cell Number(double value, std::string shown) {
+  Cell cell;
+  cell.text = std::move(shown);
+  cell.number = value;
+  return cell;
+}
 
 ReportInfo ClassList() {
   return yas::testing_lists::ClassListReport("İlkokula kayıt, 2025",
@@ -45,13 +55,15 @@ struct Entry {
 };
 
 std::optional<FormatError> Write(const fs::path& file, const ReportInfo& info,
-                                 const std::vector<Entry>& entries) {
+                                 const std::vector<Entry>& entries,
+                                 const std::vector<std::string>& notes = {}) {
   auto writer = MakeXlsxWriter(file.string());
   writer->Begin(info);
+  for (const std::string& note : notes) writer->AddNote(note);
   std::vector<std::size_t> counts(info.statuses.size(), 0);
   for (const Entry& e : entries) {
     writer->Add(e.row, e.status);
-    ++counts[e.status];
+    if (e.status < counts.size()) ++counts[e.status];
   }
   return writer->Finish(counts);
 }
@@ -274,7 +286,7 @@ TEST_F(XlsxWriterTest, CellEdges) {
       {"last Excel day", Date(9999, 12, 31), "d", "9999-12-31"},
       {"before Excel's dates", Date(1899, 12, 31), "s", "31.12.1899"},
       {"fraction", Number(-2.5, "-2,5"), "n", "-2.5"},
-      {"not a number", Cell{"—", {}, std::nan("")}, "s", "—"},
+      {"not a number", Number(std::nan(""), "—"), "s", "—"},
       {"spaces kept", Text("  Ayşe  "), "s", "  Ayşe  "},
       {"line break kept", Text("satır 1\nsatır 2"), "s", "satır 1\\nsatır 2"},
       {"invalid UTF-8", Text("Ay\xFEse \xC3"), "s", "Ay\xEF\xBF\xBDse \xEF\xBF\xBD"},
@@ -298,6 +310,292 @@ TEST_F(XlsxWriterTest, CellEdges) {
     EXPECT_EQ(book.cells.at(ref).kind, cases[i].kind);
     EXPECT_EQ(book.cells.at(ref).value, cases[i].value);
   }
+}
+
+// An e-Okul class list as the engine hands it over: title rows, then three sections
+// stacked on the sheet, each with its title, its own header and a footer. Title rows and
+// footers stay plain, every header row is bold, and only the first is frozen and carries
+// the filter, over the columns it names even where a row runs wider. The summary counts
+// each section ("1/İ" and "1/I" apart, a row without one as "—") and lists the notes.
+TEST_F(XlsxWriterTest, StackedSections) {
+  ReportInfo info = ClassList();
+  info.headerInRows = true;
+  info.header = {"S.No",         "Adı Soyadı", "T.C. Kimlik No", "Doğum Tarihi",
+                 "Kayıt Zamanı", "Okul No",    "Bağış",          "Şube",
+                 "Ay",           "Durum",      "Açıklama"};
+  info.sectionColumn = 7;
+  Row header;
+  for (const std::string& name : info.header) header.push_back(Text(name));
+  const auto child = [](int number, const char* name, double id, Cell birth, const char* section,
+                        double months, const char* status, const char* note) {
+    return Row{Number(number, std::to_string(number)),
+               Text(name),
+               NumberCell(id),
+               std::move(birth),
+               DateTimeCell(sys_days{2025y / June / 2}, 9h + 30min),
+               NumberCell(number, "0000"),
+               NumberCell(1234567.5, "#,##0.00"),
+               Text(section),
+               NumberCell(months),
+               Text(status),
+               Text(note)};
+  };
+  const auto birth = [](int y, unsigned m, unsigned d) {
+    Cell cell = Date(y, m, d);
+    cell.format = "d mmmm yyyy";
+    return cell;
+  };
+  const Row blank(11, Text(""));
+  Row wide = child(2, "Şükrü Öztürk", 23456789012, birth(2020, 1, 9), "1/A", 68, "OKUL_ONCESI",
+                   "68 aylık: okul öncesine öncelikli kayıt.");
+  wide.push_back(Text("veli ile görüşüldü"));  // beyond the header's columns
+  const std::vector<Entry> entries = {
+      {{Text("T.C. MİLLÎ EĞİTİM BAKANLIĞI")}, kNoStatus},
+      {{Text("Atatürk İlkokulu 2025-2026 Öğretim Yılı Sınıf Listesi")}, kNoStatus},
+      {{Text("İLKOKUL - 1. Sınıf / A Şubesi")}, kNoStatus},
+      {header, kHeaderRow},
+      {child(1, "Çağrı Güneş", 12345678901, birth(2019, 3, 15), "1/A", 78, "ILKOKUL_ZORUNLU",
+             "78 aylık: ilkokula kaydı zorunlu."),
+       0},
+      {wide, 2},
+      {{Text("Toplam Öğrenci Sayısı : 2")}, kNoStatus},
+      {blank, kNoStatus},
+      {{Text("İLKOKUL - 1. Sınıf / İ Şubesi")}, kNoStatus},
+      {header, kHeaderRow},
+      {child(1, "İlayda Işık", 34567890123, birth(2019, 9, 30), "1/İ", 72, "ILKOKUL_ZORUNLU",
+             "72 aylık: ilkokula kaydı zorunlu."),
+       0},
+      {child(2, "Ömer Faruk Yıldız", 45678901234, Text("31.02.2019"), "1/İ", 0, "HATA",
+             "Doğum tarihi okunamadı."),
+       3},
+      {{Text("Toplam Öğrenci Sayısı : 3")}, kNoStatus},
+      {{Text("İLKOKUL - 1. Sınıf / I Şubesi")}, kNoStatus},
+      {header, kHeaderRow},
+      {child(1, "Ilgın Koç", 56789012345, birth(2019, 11, 2), "1/I", 70, "ILKOKUL",
+             "70 aylık: dilekçeyle okul öncesi ya da erteleme."),
+       1},
+      {child(2, "Gülşen Ağaoğlu", 67890123456, birth(2019, 6, 30), "", 74, "ILKOKUL_ZORUNLU",
+             "74 aylık: ilkokula kaydı zorunlu."),
+       0},
+      {{Text("Toplam Öğrenci Sayısı : 2")}, kNoStatus},
+  };
+  const std::vector<std::string> notes = {
+      "1/İ şubesinin alt satırı 3 öğrenci diyor; listede 2 öğrenci okundu.",
+      "Şubesi belirtilmemiş 1 öğrenci var."};
+  ASSERT_TRUE(Succeeded(Write(dir_ / "subeler.xlsx", info, entries, notes)));
+  const Workbook book = Read(dir_ / "subeler.xlsx");
+  ASSERT_EQ(book.status, 0);
+
+  const std::string list = "Sınıf Listesi";
+  EXPECT_EQ(book.freeze.at(list), "A5");
+  EXPECT_EQ(book.autofilter.at(list), "A4:K18");
+  for (std::size_t r = 0; r < entries.size(); ++r) {
+    for (std::size_t c = 0; c < entries[r].row.size(); ++c) {
+      const Cell& in = entries[r].row[c];
+      const std::string ref = list + "!" + Ref(r, c);
+      SCOPED_TRACE(ref);
+      if (in.text.empty()) {
+        EXPECT_EQ(book.cells.count(ref), 0u);
+        continue;
+      }
+      ASSERT_EQ(book.cells.count(ref), 1u);
+      const CellFact& out = book.cells.at(ref);
+      EXPECT_EQ(out.bold, entries[r].status == kHeaderRow);
+      EXPECT_EQ(out.kind, in.date ? "d" : in.number ? "n" : "s");
+      if (!in.date && !in.number) {
+        EXPECT_EQ(out.value, in.text);
+      }
+    }
+  }
+  // The cells that carry their formats, on the first child's row.
+  const std::vector<std::vector<std::string>> formatted = {
+      {"C5", "n", "0", "12345678901.0"},
+      {"D5", "d", "d mmmm yyyy", "2019-03-15"},
+      {"E5", "d", "dd.mm.yyyy hh:mm", "2025-06-02 09:30"},
+      {"F5", "n", "0000", "1.0"},
+      {"G5", "n", "#,##0.00", "1234567.5"},
+  };
+  for (const auto& f : formatted) {
+    const CellFact& out = book.cells.at(list + "!" + f[0]);
+    EXPECT_EQ(out.kind, f[1]) << f[0];
+    EXPECT_EQ(out.format, f[2]) << f[0];
+    EXPECT_EQ(out.value, f[3]) << f[0];
+  }
+  // Wide enough for "30 September 2025" and "1,234,567.50", or Excel shows ####. The
+  // titles and footers run on over the empty cells beside them: S.No stays narrow.
+  EXPECT_GE(book.width.at(list + "!D"), 17.0);
+  EXPECT_GE(book.width.at(list + "!G"), 12.0);
+  EXPECT_LT(book.width.at(list + "!A"), 10.0);
+
+  const std::string summary = "Özet";
+  const auto row = [&](int r, std::size_t columns) {
+    std::vector<std::string> values;
+    for (std::size_t c = 0; c < columns; ++c) {
+      const auto found = book.cells.find(summary + "!" + Ref(std::size_t(r - 1), c));
+      values.push_back(found == book.cells.end() ? "" : found->second.value);
+    }
+    return values;
+  };
+  using Line = std::vector<std::string>;
+  EXPECT_EQ(row(2, 3), (Line{"ILKOKUL_ZORUNLU", "İlkokul, zorunlu", "3.0"}));
+  EXPECT_EQ(row(5, 3), (Line{"HATA", "Hatalı satır", "1.0"}));
+  EXPECT_EQ(row(6, 3), (Line{"Toplam", "", "6.0"}));
+  EXPECT_EQ(row(7, 6), Line(6, ""));
+  // Sections in the order they came, a status a column, totals both ways.
+  const std::vector<Line> bySection = {
+      {"Şube", "ILKOKUL_ZORUNLU", "ILKOKUL", "OKUL_ONCESI", "HATA", "Toplam"},
+      {"1/A", "1.0", "0.0", "1.0", "0.0", "2.0"},
+      {"1/İ", "1.0", "0.0", "0.0", "1.0", "2.0"},
+      {"1/I", "0.0", "1.0", "0.0", "0.0", "1.0"},
+      {"—", "1.0", "0.0", "0.0", "0.0", "1.0"},
+      {"Toplam", "3.0", "1.0", "1.0", "1.0", "6.0"},
+  };
+  for (std::size_t i = 0; i < bySection.size(); ++i) {
+    const int r = 8 + int(i);
+    EXPECT_EQ(row(r, 6), bySection[i]) << "row " << r;
+    EXPECT_EQ(book.cells.at(summary + "!A" + std::to_string(r)).bold,
+              i == 0 || i + 1 == bySection.size());
+  }
+  EXPECT_EQ(row(14, 6), Line(6, ""));
+  EXPECT_EQ(book.cells.at(summary + "!A15").value, "Uyarılar");
+  EXPECT_TRUE(book.cells.at(summary + "!A15").bold);
+  EXPECT_EQ(book.cells.at(summary + "!A16").value, notes[0]);
+  EXPECT_EQ(book.cells.at(summary + "!A17").value, notes[1]);
+  EXPECT_EQ(book.cells.count(summary + "!A18"), 0u);
+}
+
+// Which row is frozen and filtered when the header comes with the rows: the first
+// header row wherever it stands, and none where no row is a header.
+TEST_F(XlsxWriterTest, FirstHeaderRow) {
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> statuses;  // a row of two cells each
+    const char* freeze;                 // nullptr: none
+    const char* filter;
+  };
+  const std::vector<Case> cases = {
+      {"header on top", {kHeaderRow, 0, 1}, "A2", "A1:B3"},
+      {"under a title and a blank line", {kNoStatus, kNoStatus, kHeaderRow, 0}, "A4", "A3:B4"},
+      {"second section's header not frozen",
+       {kHeaderRow, 0, kNoStatus, kHeaderRow, 0},
+       "A2",
+       "A1:B5"},
+      {"no header", {kNoStatus, 0, 0}, nullptr, nullptr},
+  };
+  ReportInfo info = ClassList();
+  info.headerInRows = true;
+  info.header = {"Adı Soyadı", "Durum"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Entry> entries;
+    for (const std::size_t status : c.statuses) {
+      entries.push_back({{Text(status == kHeaderRow ? "Adı Soyadı" : "Ayşe"), Text("x")}, status});
+    }
+    const fs::path file = dir_ / "baslik.xlsx";
+    ASSERT_TRUE(Succeeded(Write(file, info, entries)));
+    const Workbook book = Read(file);
+    ASSERT_EQ(book.status, 0);
+    const std::string list = "Sınıf Listesi";
+    EXPECT_EQ(book.cells.at(list + "!A1").value, entries[0].row[0].text);
+    if (c.freeze == nullptr) {
+      EXPECT_EQ(book.freeze.count(list), 0u);
+      EXPECT_EQ(book.autofilter.count(list), 0u);
+    } else {
+      EXPECT_EQ(book.freeze.at(list), c.freeze);
+      EXPECT_EQ(book.autofilter.at(list), c.filter);
+    }
+    fs::remove(file);
+  }
+}
+
+// Number formats: a date or a number keeps the one the input gave it; a date without one
+// shows dd.mm.yyyy with its time where it has one; a whole number of 11 digits or more
+// gets "0", since the general format would show 1,23457E+10. A code the workbook could
+// not hold whole, or would corrupt, gives way to the default.
+TEST_F(XlsxWriterTest, NumberFormats) {
+  const sys_days day = 2025y / June / 2;
+  struct Case {
+    const char* name;
+    Cell in;
+    const char* kind;
+    std::string format;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {"date", DateTimeCell(day, 0s), "d", "dd.mm.yyyy", "2025-06-02"},
+      {"date and time", DateTimeCell(day, 9h + 30min), "d", "dd.mm.yyyy hh:mm", "2025-06-02 09:30"},
+      {"with seconds", DateTimeCell(day, 9h + 30min + 15s), "d", "dd.mm.yyyy hh:mm:ss",
+       "2025-06-02 09:30:15"},
+      {"its own date-time format", DateTimeCell(day, 9h + 30min, "yyyy-mm-dd hh:mm"), "d",
+       "yyyy-mm-dd hh:mm", "2025-06-02 09:30"},
+      {"long month name", DateTimeCell(day, 0s, "d mmmm yyyy"), "d", "d mmmm yyyy", "2025-06-02"},
+      {"last second of the day", DateTimeCell(day, 23h + 59min + 59s), "d", "dd.mm.yyyy hh:mm:ss",
+       "2025-06-02 23:59:59"},
+      {"grouped decimals", NumberCell(1234.5, "#,##0.00"), "n", "#,##0.00", "1234.5"},
+      {"leading zeros", NumberCell(7, "0000"), "n", "0000", "7.0"},
+      {"time of day", NumberCell(0.5, "hh:mm"), "d", "hh:mm", "12:00"},
+      {"11 digits", NumberCell(12345678901), "n", "0", "12345678901.0"},
+      {"11 digits, negative", NumberCell(-12345678901), "n", "0", "-12345678901.0"},
+      {"11 digits, General", NumberCell(12345678901, "General"), "n", "0", "12345678901.0"},
+      {"11 digits, its own format", NumberCell(12345678901, "000 000 000 00"), "n",
+       "000 000 000 00", "12345678901.0"},
+      {"10 digits", NumberCell(1234567890), "n", "General", "1234567890.0"},
+      {"11 digits and a fraction", NumberCell(12345678901.5), "n", "General", "12345678901.5"},
+      {"a code too long to keep", NumberCell(2.5, "0.0" + std::string(130, '0')), "n", "General",
+       "2.5"},
+      {"a date code too long", DateTimeCell(day, 0s, "dd.mm.yyyy" + std::string(120, ' ')), "d",
+       "dd.mm.yyyy", "2025-06-02"},
+      {"a control character", NumberCell(2.5, "0.0\x01"), "n", "General", "2.5"},
+      {"broken UTF-8", NumberCell(2.5, "0.0\"\xC3\""), "n", "General", "2.5"},
+      {"Turkish text kept", NumberCell(75, "0\" aylık\""), "n", "0\" aylık\"", "75.0"},
+  };
+  ReportInfo info = ClassList();
+  info.header = {"Değer"};
+  std::vector<Entry> entries;
+  for (const Case& c : cases) entries.push_back({{c.in}, 0});
+  ASSERT_TRUE(Succeeded(Write(dir_ / "bicim.xlsx", info, entries)));
+  const Workbook book = Read(dir_ / "bicim.xlsx");
+  ASSERT_EQ(book.status, 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::string ref = "Sınıf Listesi!A" + std::to_string(i + 2);
+    ASSERT_EQ(book.cells.count(ref), 1u);
+    const CellFact& out = book.cells.at(ref);
+    EXPECT_EQ(out.kind, cases[i].kind);
+    EXPECT_EQ(out.format, cases[i].format);
+    EXPECT_EQ(out.value, cases[i].value);
+    EXPECT_FALSE(out.bold);
+  }
+}
+
+// A file may give every cell a format of its own: the first 1,000 codes are kept, a cell
+// with a code already kept keeps it later on too, and the rest take the defaults.
+TEST_F(XlsxWriterTest, FormatsBounded) {
+  const auto code = [](int i) { return "0\" " + std::to_string(i) + "\""; };
+  std::vector<Entry> entries;
+  for (int i = 1; i <= 1'200; ++i) {
+    entries.push_back(
+        {{NumberCell(i, code(i)),
+          DateTimeCell(sys_days{2025y / June / 2}, 0s, "d.m.yyyy \"" + std::to_string(i) + "\"")},
+         0});
+  }
+  entries.push_back({{NumberCell(5, code(3)), NumberCell(12345678901, code(1'100))}, 0});
+  ReportInfo info = ClassList();
+  info.header = {"Sayı", "Tarih"};
+  ASSERT_TRUE(Succeeded(Write(dir_ / "cok.xlsx", info, entries)));
+  const Workbook book = Read(dir_ / "cok.xlsx");
+  ASSERT_EQ(book.status, 0);
+  const auto format = [&](const std::string& ref) {
+    return book.cells.at("Sınıf Listesi!" + ref).format;
+  };
+  // The codes come in by rows, two a row: the 1,000th is the second cell of row 500.
+  EXPECT_EQ(format("A2"), code(1));
+  EXPECT_EQ(format("B501"), "d.m.yyyy \"500\"");
+  EXPECT_EQ(format("A502"), "General");
+  EXPECT_EQ(format("B502"), "dd.mm.yyyy");
+  EXPECT_EQ(format("A1201"), "General");
+  EXPECT_EQ(format("A1202"), code(3));
+  EXPECT_EQ(format("B1202"), "0");
 }
 
 std::string Repeat(const std::string& piece, std::size_t times) {
