@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -28,12 +29,18 @@ constexpr const char* kHelp =
     R"(Kullanım: yasliste [SEÇENEKLER] [DOSYA|-]
           yasliste --ranges [--year YYYY] [--rules KURAL] [--output DOSYA]
 
-Bir sınıf listesini (CSV ya da .xlsx) okur ve her satırın sonuna üç sütun ekler:
+Bir sınıf listesini okur ve her satırın sonuna üç sütun ekler:
   Ay        kayıt yılının 30 Eylül'ünde doldurulmuş ay sayısı
   Durum     kayıt durumu kodu (ILKOKUL_ZORUNLU, ILKOKUL, ... ya da HATA)
   Açıklama  durumun Türkçe açıklaması ya da satırın neden hesaplanamadığı
-Her girdi satırı, aynı sırada, bir çıktı satırı verir; girdinin sütunları olduğu gibi
-kalır. DOSYA verilmezse ya da “-” ise liste standart girdiden okunur.
+Liste; .xlsx, Excel 97–2003 .xls (e-Okul raporları), LibreOffice .ods, bir web
+sayfasının “Excel'e aktar” dosyası, CSV ya da sekmeyle ayrılmış metin (UTF-8,
+Windows-1254, UTF-16) olabilir; türü adından değil içeriğinden anlaşılır.
+Başlığın üstündeki başlık satırları, alt alta dizilmiş şubeler ve dipnotlar tanınır:
+bunlar çıktıda yerlerinde, değişmeden kalır ve sayılmaz; şubeli listelere “Şube”
+sütunu eklenir. Her girdi satırı, aynı sırada, bir çıktı satırı verir; girdinin
+sütunları olduğu gibi kalır. DOSYA verilmezse ya da “-” ise liste standart girdiden
+okunur. Okunan sayfa ve doğum tarihi sütunu standart hataya yazılır.
 
 Seçenekler:
   --year YYYY         eğitim öğretim yılının başladığı yıl (2025–2026 için 2025);
@@ -44,15 +51,19 @@ Seçenekler:
                       verilmezse CSV standart çıktıya yazılır
   --date-column SÜTUN doğum tarihi sütunu: sıra numarası (1'den başlar) ya da başlığı;
                       verilmezse “Doğum Tarihi” başlığından ya da içeriğinden bulunur
+  --sheet SAYFA       okunacak sayfa: adı ya da sıra numarası (1'den başlar);
+                      verilmezse doğum tarihi sütunu olan ilk sayfa
+  --header-row N      başlık satırının numarası (1'den başlar), bulunamadığında
   --ranges            her durumun doğum tarihi aralığını yazar (liste okumaz)
   --help              bu yardımı gösterir
   --version           sürümü gösterir
 
 Tarihler gün.ay.yıl, gün/ay/yıl ya da yıl-ay-gün biçiminde, yıl dört haneli olmalıdır.
 
-Çıkış durumu: 0 bütün satırlar hesaplandı; 1 bazı satırlar HATA (çıktı yine de
-yazıldı); 2 hiçbir şey yapılamadı (dosya okunamadı, doğum tarihi sütunu yok, kural
-dosyası bozuk), çıktı yazılmadı.
+Çıkış durumu: 0 bütün çocuklar hesaplandı; 1 bazı çocukların doğum tarihi
+kullanılamadı, satırları HATA (çıktı yine de yazıldı); 2 hiçbir şey yapılamadı (dosya
+okunamadı, doğum tarihi sütunu yok ya da birden çok aday var, kural dosyası bozuk),
+çıktı yazılmadı.
 )";
 
 struct Options {
@@ -60,6 +71,8 @@ struct Options {
   std::optional<std::string> rules;
   std::optional<std::string> output;
   std::optional<std::string> dateColumn;
+  std::optional<std::string> sheet;
+  std::optional<std::size_t> headerRow;
   std::string input = "-";
   bool ranges = false;
 };
@@ -171,7 +184,8 @@ int main(int argc, char* argv[]) {
       return 0;
     } else if (arg == "--ranges") {
       options.ranges = true;
-    } else if (arg == "--year" || arg == "--rules" || arg == "--output" || arg == "--date-column") {
+    } else if (arg == "--year" || arg == "--rules" || arg == "--output" || arg == "--date-column" ||
+               arg == "--sheet" || arg == "--header-row") {
       const std::optional<std::string> v = value();
       if (!v) return Fail(arg + " bir değer ister. Yardım için: yasliste --help");
       if (arg == "--year") {
@@ -181,6 +195,14 @@ int main(int argc, char* argv[]) {
         options.rules = v;
       } else if (arg == "--output") {
         options.output = v;
+      } else if (arg == "--sheet") {
+        options.sheet = v;
+      } else if (arg == "--header-row") {
+        if (v->empty() || v->size() > 7 || v->find_first_not_of("0123456789") != std::string::npos ||
+            std::stoul(*v) == 0) {
+          return Fail("--header-row 1 ya da daha büyük bir satır numarası ister: “" + *v + "”");
+        }
+        options.headerRow = std::stoul(*v);
       } else {
         options.dateColumn = v;
       }
@@ -206,6 +228,11 @@ int main(int argc, char* argv[]) {
     static int guiArgc = 3;
     static char name[] = "yasliste", platform[] = "-platform", offscreen[] = "offscreen";
     static char* guiArgv[] = {name, platform, offscreen, nullptr};
+    // Qt's own notes (a missing XDG_RUNTIME_DIR, font fallbacks) are in English and not
+    // about the list: standard error carries this program's Turkish lines alone.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+      if (type == QtFatalMsg) std::cerr << "yasliste: " << message.toStdString() << '\n';
+    });
     gui.emplace(guiArgc, guiArgv);
   }
 
@@ -219,16 +246,26 @@ int main(int argc, char* argv[]) {
   if (auto* why = std::get_if<std::string>(&destinationOpened)) return Fail(*why);
   Destination& destination = std::get<Destination>(destinationOpened);
 
-  const auto outcome = classlist::ProcessList(*opened.reader, destination.writer(), rules,
-                                              {schoolYear, options.dateColumn});
+  classlist::ListOptions listOptions;
+  listOptions.schoolYear = schoolYear;
+  listOptions.dateColumn = options.dateColumn;
+  listOptions.sheet = options.sheet;
+  listOptions.headerRow = options.headerRow;
+  listOptions.fileName =
+      options.input == "-" ? std::string() : std::filesystem::path(options.input).filename().string();
+  const auto outcome = classlist::ProcessList(*opened.reader, destination.writer(), rules, listOptions);
   if (const auto* failure = std::get_if<classlist::ListFailure>(&outcome)) {
     const std::string name = options.input == "-" ? "standart girdi" : options.input;
-    return Fail(name + ": " + failure->message);
+    return Fail(name + ": " + failure->message + (failure->hint.empty() ? "" : " " + failure->hint));
   }
   if (auto why = destination.Commit()) return Fail(*why);
   const classlist::ListSummary& summary = std::get<classlist::ListSummary>(outcome);
+  // What was read, so that a list read from the wrong place cannot pass unnoticed.
+  if (!summary.sheet.empty()) std::cerr << "yasliste: sayfa: " << summary.sheet << '\n';
+  std::cerr << "yasliste: doğum tarihi sütunu: " << summary.dateColumn << '\n';
+  for (const std::string& note : summary.notes) std::cerr << "yasliste: uyarı: " << note << '\n';
   if (summary.errors > 0) {
-    std::cerr << "yasliste: " << summary.rows << " satırın " << summary.errors
+    std::cerr << "yasliste: " << summary.rows << " çocuğun " << summary.errors
               << " tanesi HATA; nedenleri Açıklama sütununda.\n";
     return kSomeErrors;
   }

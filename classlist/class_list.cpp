@@ -115,11 +115,13 @@ std::vector<std::size_t> DateColumnsByContent(const std::vector<Row>& sample, st
   return columns;
 }
 
-LayoutFailure Failure(LayoutFailure::Kind kind, std::string message) { return {kind, std::move(message)}; }
+LayoutFailure Failure(LayoutFailure::Kind kind, std::string message, std::string hint = {}) {
+  return {kind, std::move(message), std::move(hint)};
+}
 
 constexpr const char* kNotFound =
     "Doğum tarihi sütunu bulunamadı: başlığı “Doğum Tarihi” olan ya da hücreleri tarih olan bir "
-    "sütun yok. Sütunu --date-column ile belirtin.";
+    "sütun yok.";
 
 }  // namespace
 
@@ -238,8 +240,8 @@ std::variant<Layout, LayoutFailure> FindListLayout(const std::vector<Row>& sampl
         if (best.size() > 1) {
           std::string names;
           for (std::size_t c : best) names += (names.empty() ? "" : ", ") + ColumnLabel(&row, c);
-          return Failure(Kind::Ambiguous, "Birden çok doğum tarihi sütunu var: " + names +
-                                              ". Hangisinin okunacağını --date-column ile belirtin.");
+          return Failure(Kind::Ambiguous, "Birden çok doğum tarihi sütunu var: " + names + ".",
+                         "Hangisinin okunacağını --date-column ile belirtin.");
         }
         column = best.front();
         placeAndDate = &best == &combined;
@@ -265,6 +267,8 @@ std::variant<Layout, LayoutFailure> FindListLayout(const std::vector<Row>& sampl
       }
       if (!headerAt && !CellLooksLikeDate(sample[first], *column)) headerAt = first;
     }
+    placeAndDate = headerAt && *column < sample[*headerAt].size() &&
+                   ClassifyDateHeader(sample[*headerAt][*column].text) == DateHeader::PlaceAndDate;
   } else if (!column) {
     // By content: the columns of dates below the header, where the header, if any, is
     // the last filled row above the first date.
@@ -296,18 +300,18 @@ std::variant<Layout, LayoutFailure> FindListLayout(const std::vector<Row>& sampl
       std::string names;
       for (std::size_t c : candidates) names += (names.empty() ? "" : ", ") + ColumnLabel(header, c);
       return Failure(Kind::Ambiguous,
-                     "Doğum tarihi sütunu hangisi, anlaşılamadı: " + names +
-                         " sütunlarında tarih var. Doğru sütunu --date-column ile belirtin, örneğin "
-                         "--date-column \"" + HeaderName(header, candidates.front()) + "\".");
+                     "Doğum tarihi sütunu hangisi, anlaşılamadı: " + names + " sütunlarında tarih var.",
+                     "Doğru sütunu --date-column ile belirtin, örneğin --date-column \"" +
+                         HeaderName(header, candidates.front()) + "\".");
     }
     if (candidates.empty()) {
       if (!others.empty()) {
         std::string names;
         for (std::size_t c : others) names += (names.empty() ? "" : ", ") + ColumnLabel(header, c);
-        return Failure(Kind::NotFound, "Doğum tarihi sütunu bulunamadı: " + names +
-                                           " başka bir tarih. Doğum tarihi sütununu --date-column ile belirtin.");
+        return Failure(Kind::NotFound, "Doğum tarihi sütunu bulunamadı: " + names + " başka bir tarih.",
+                       "Doğum tarihi sütununu --date-column ile belirtin.");
       }
-      return Failure(Kind::NotFound, kNotFound);
+      return Failure(Kind::NotFound, kNotFound, "Sütunu --date-column ile belirtin.");
     }
     column = candidates.front();
   }
@@ -348,7 +352,9 @@ std::variant<Layout, LayoutFailure> FindListLayout(const std::vector<Row>& sampl
 std::variant<Layout, std::string> FindLayout(const std::vector<Row>& sample,
                                              const std::optional<std::string>& dateColumn) {
   auto found = FindListLayout(sample, {dateColumn, std::nullopt, false});
-  if (auto* failure = std::get_if<LayoutFailure>(&found)) return std::move(failure->message);
+  if (auto* failure = std::get_if<LayoutFailure>(&found)) {
+    return failure->hint.empty() ? failure->message : failure->message + " " + failure->hint;
+  }
   return std::get<Layout>(std::move(found));
 }
 
@@ -674,16 +680,6 @@ void MakePlainRow(const Row& input, bool header, const Layout& layout, Row& outp
   output[at + 2].text = kExplanationColumn;
 }
 
-namespace {
-
-struct SheetLayout {
-  std::vector<Row> sample;
-  Layout layout;
-  std::string sheet;
-};
-
-// The sheet to read and its layout: the one chosen, else the first whose sample has a
-// birth-date column (a workbook may open with a cover sheet).
 std::variant<SheetLayout, ListFailure> ChooseSheet(formats::RowReader& reader, const ListOptions& options) {
   const std::vector<std::string> sheets = reader.Sheets();
   const LayoutOptions layoutOptions{options.dateColumn, options.headerRow, true};
@@ -711,7 +707,9 @@ std::variant<SheetLayout, ListFailure> ChooseSheet(formats::RowReader& reader, c
       std::string names;
       for (const std::string& name : sheets) names += (names.empty() ? "“" : ", “") + name + "”";
       return ListFailure{"“" + *options.sheet + "” adlı ya da numaralı bir sayfa yok" +
-                         (names.empty() ? std::string(": dosyada tek sayfa var.") : " (sayfalar: " + names + ").")};
+                             (names.empty() ? std::string(": dosyada tek sayfa var.")
+                                            : " (sayfalar: " + names + ")."),
+                         {}, true, sheets};
     }
     if (auto failure = select(*index)) return *failure;
     SheetLayout chosen;
@@ -719,7 +717,8 @@ std::variant<SheetLayout, ListFailure> ChooseSheet(formats::RowReader& reader, c
     if (auto failure = sampleOf(chosen)) return *failure;
     auto found = FindListLayout(chosen.sample, layoutOptions);
     if (auto* why = std::get_if<LayoutFailure>(&found)) {
-      return ListFailure{(chosen.sheet.empty() ? "" : "“" + chosen.sheet + "” sayfası: ") + why->message};
+      return ListFailure{(chosen.sheet.empty() ? "" : "“" + chosen.sheet + "” sayfası: ") + why->message,
+                         why->hint, why->kind != LayoutFailure::Kind::Empty, sheets};
     }
     chosen.layout = std::get<Layout>(std::move(found));
     return chosen;
@@ -740,17 +739,16 @@ std::variant<SheetLayout, ListFailure> ChooseSheet(formats::RowReader& reader, c
     const LayoutFailure& why = std::get<LayoutFailure>(found);
     // One sheet only, or a sheet that holds a list but not a clear one: its own reason.
     if (count == 1 || why.kind == LayoutFailure::Kind::Ambiguous || why.kind == LayoutFailure::Kind::BadOption) {
-      return ListFailure{(count == 1 ? "" : "“" + chosen.sheet + "” sayfası: ") + why.message};
+      return ListFailure{(chosen.sheet.empty() ? "" : "“" + chosen.sheet + "” sayfası: ") + why.message, why.hint,
+                         why.kind != LayoutFailure::Kind::Empty, sheets};
     }
     looked.push_back("“" + chosen.sheet + "”");
   }
   std::string names;
   for (const std::string& name : looked) names += (names.empty() ? "" : ", ") + name;
-  return ListFailure{"Hiçbir sayfada doğum tarihi sütunu bulunamadı (bakılan sayfalar: " + names +
-                     "). Sayfayı --sheet, sütunu --date-column ile belirtin."};
+  return ListFailure{"Hiçbir sayfada doğum tarihi sütunu bulunamadı (bakılan sayfalar: " + names + ").",
+                     "Sayfayı --sheet, sütunu --date-column ile belirtin.", true, sheets};
 }
-
-}  // namespace
 
 std::variant<ListSummary, ListFailure> ProcessList(formats::RowReader& reader,
                                                    formats::ListWriter& writer,

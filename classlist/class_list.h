@@ -63,6 +63,7 @@ struct LayoutOptions {
 struct LayoutFailure {
   enum class Kind { Empty, NotFound, Ambiguous, BadOption } kind;
   std::string message;
+  std::string hint;  // which command-line option to use; a window offers its own way
 };
 
 // Finds the header row, below any title rows (the first row that names the birth date,
@@ -183,10 +184,25 @@ struct ListSummary {
   std::vector<std::string> notes;   // footers whose count differs from the children read
 };
 
-// Why a list could not be done at all: a Turkish sentence.
+// Why a list could not be done at all: a Turkish sentence, and where the user can say
+// where the list is (the sheet, the header row, the birth-date column), how.
 struct ListFailure {
   std::string message;
+  std::string hint;                 // the command-line options that would say it
+  bool askWhere = false;            // the file was read, but where the list is is unclear
+  std::vector<std::string> sheets;  // the workbook's sheets, to choose from
 };
+
+// The sheet to read, its first kSampleRows records and its layout: the sheet chosen,
+// else the first whose sample has a birth-date column (a workbook may open with a cover
+// sheet). The reader is left after the sample.
+struct SheetLayout {
+  std::vector<formats::Row> sample;
+  Layout layout;
+  std::string sheet;
+};
+struct ListOptions;
+std::variant<SheetLayout, ListFailure> ChooseSheet(formats::RowReader& reader, const ListOptions& options);
 
 // Picks the sheet (the chosen one, else the first whose sample has a birth-date column),
 // finds the layout from its first kSampleRows, and writes every record of it through

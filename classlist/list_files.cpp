@@ -6,13 +6,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "formats/csv.h"
+#include "formats/html_table.h"
+#include "formats/ods.h"
 #include "formats/pdf.h"
+#include "formats/xls.h"
 #include "formats/xlsx.h"
 
 namespace yas::classlist {
@@ -27,16 +31,18 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// What the first bytes say about a file that is not a usable text list.
+// What the first bytes say about a file that is no list at all.
 std::optional<std::string> RefuseByContent(std::string_view head) {
-  if (head.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
-    return "eski Excel biçiminde (.xls); Excel'de “.xlsx” ya da “CSV UTF-8” olarak kaydedin.";
+  if (head.substr(0, 2) != "\xFF\xFE" && head.substr(0, 2) != "\xFE\xFF" &&
+      head.find('\0') != std::string_view::npos) {
+    return "bir liste dosyası değil: CSV, metin, .xlsx, .xls, .ods ya da bir web sayfasının tablosu "
+           "olmalı.";
   }
-  if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
-    return "UTF-16 metin; “CSV UTF-8” olarak kaydedin.";
-  }
-  if (head.find('\0') != std::string_view::npos) return "bir metin ya da .xlsx listesi değil.";
   return std::nullopt;
+}
+
+bool IsOle2(std::string_view head) {
+  return head.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 }
 
 bool IsZip(std::string_view head) { return head.substr(0, 4) == std::string_view("PK\x03\x04", 4); }
@@ -76,6 +82,29 @@ std::string Named(const std::string& path) { return path == "-" ? "Standart gird
 
 }  // namespace
 
+std::string SystemErrorText(int error) {
+  switch (error) {
+    case ENOENT: return "böyle bir dosya ya da klasör yok";
+    case EACCES:
+    case EPERM: return "erişim izni yok";
+    case ENOSPC: return "diskte yer kalmadı";
+    case EDQUOT: return "disk kotası doldu";
+    case EROFS: return "dosya sistemi salt okunur";
+    case EISDIR: return "bu bir klasör";
+    case ENOTDIR: return "yolun bir parçası klasör değil";
+    case ENAMETOOLONG: return "dosya adı çok uzun";
+    case EIO: return "disk okunurken ya da yazılırken bir donanım hatası oldu";
+    case EMFILE:
+    case ENFILE: return "aynı anda açık dosya sayısı sınırda";
+    case ENOMEM: return "bellek yetmedi";
+    case ETXTBSY:
+    case EBUSY: return "dosya başka bir program tarafından kullanılıyor";
+    case ELOOP: return "yol, kendine dönen bağlantılar içeriyor";
+    case EXDEV: return "dosya başka bir diske taşınamadı";
+    default: return "sistem hatası " + std::to_string(error);
+  }
+}
+
 std::variant<OpenedList, std::string> OpenList(const std::string& path) {
   OpenedList opened;
   std::istream* in = &std::cin;
@@ -83,36 +112,81 @@ std::variant<OpenedList, std::string> OpenList(const std::string& path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return path + " bir klasör, liste dosyası değil.";
     auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*file) return path + " açılamıyor: " + std::strerror(errno) + ".";
+    if (!*file) return path + " açılamıyor: " + SystemErrorText(errno) + ".";
     in = file.get();
     opened.stream = std::move(file);
   }
-  char head[512];
-  in->read(head, sizeof head);
-  const std::string_view sniffed(head, static_cast<std::size_t>(in->gcount()));
+  // Enough of the file to tell its kind by content, whatever its name says: an .xls
+  // may be a BIFF workbook, a web page's table, or a workbook of another kind.
+  std::string head(4096, '\0');
+  in->read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in->gcount()));
   if (in->bad()) return Named(path) + " okunamıyor.";
   in->clear();
 
-  if (IsZip(sniffed)) {
+  // Formats read whole: a workbook from standard input is taken in first, within its limit.
+  const auto allBytes = [&](std::size_t limit) -> std::optional<std::string> {
+    std::string bytes(head);
+    char chunk[1 << 16];
+    while (in->read(chunk, sizeof chunk) || in->gcount() > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(in->gcount()));
+      if (bytes.size() > limit) return std::nullopt;
+    }
+    if (in->bad()) return std::nullopt;
+    return bytes;
+  };
+  const auto tooLarge = [&](std::size_t limit) {
+    return Named(path) + " okunamadı ya da " + std::to_string(limit >> 20) + " MB sınırından büyük.";
+  };
+
+  if (IsZip(head)) {
+    if (formats::IsOdsPackage(head)) {
+      if (path != "-") {
+        opened.stream.reset();
+        opened.reader = formats::OpenOdsReader(path);
+        return opened;
+      }
+      const formats::OdsLimits limits;
+      auto bytes = allBytes(limits.maxFileBytes);
+      if (!bytes) return tooLarge(limits.maxFileBytes);
+      opened.reader = formats::OpenOdsReaderFromBytes(std::move(*bytes), limits);
+      return opened;
+    }
     if (path != "-") {
       opened.stream.reset();
       opened.reader = formats::OpenXlsxReader(path);
       return opened;
     }
     const formats::XlsxLimits limits;
-    std::string bytes(sniffed);
-    char chunk[1 << 16];
-    while (in->read(chunk, sizeof chunk) || in->gcount() > 0) {
-      bytes.append(chunk, static_cast<std::size_t>(in->gcount()));
-      if (bytes.size() > limits.maxFileBytes) return "Standart girdideki çalışma kitabı çok büyük.";
-    }
-    opened.reader = formats::OpenXlsxReaderFromBytes(std::move(bytes), limits);
+    auto bytes = allBytes(limits.maxFileBytes);
+    if (!bytes) return tooLarge(limits.maxFileBytes);
+    opened.reader = formats::OpenXlsxReaderFromBytes(std::move(*bytes), limits);
     return opened;
   }
-  if (const auto refusal = RefuseByContent(sniffed)) return Named(path) + " " + *refusal;
+  if (IsOle2(head)) {
+    if (path != "-") {
+      opened.stream.reset();
+      opened.reader = formats::OpenXlsReader(path);
+      return opened;
+    }
+    const formats::XlsLimits limits;
+    auto bytes = allBytes(limits.maxFileBytes);
+    if (!bytes) return tooLarge(limits.maxFileBytes);
+    opened.reader = formats::OpenXlsReaderFromBytes(std::move(*bytes), limits);
+    return opened;
+  }
+  if (formats::LooksLikeHtml(head)) {
+    const formats::HtmlLimits limits;
+    auto bytes = allBytes(limits.maxFileBytes);
+    if (!bytes) return tooLarge(limits.maxFileBytes);
+    opened.stream.reset();
+    opened.reader = formats::OpenHtmlTableReader(std::move(*bytes), limits);
+    return opened;
+  }
+  if (const auto refusal = RefuseByContent(head)) return Named(path) + " " + *refusal;
 
   if (path == "-") {
-    opened.stream = std::make_unique<PrefixedInput>(std::string(sniffed), *in);
+    opened.stream = std::make_unique<PrefixedInput>(std::move(head), *in);
   } else {
     in->seekg(0);
   }
@@ -150,7 +224,7 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
   std::string pattern = (folder / name).string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
-    return destination.string() + " yazılamıyor: " + std::strerror(errno) + ".";
+    return destination.string() + " yazılamıyor: " + SystemErrorText(errno) + ".";
   }
   ::close(fd);
   file->temporary_ = pattern;
@@ -195,7 +269,7 @@ std::optional<std::string> OutputFile::Commit() {
   ::chmod(temporary_.c_str(), 0666 & ~mask);
   std::error_code ec;
   fs::rename(temporary_, destination_, ec);
-  if (ec) return destination_.string() + " yazılamadı: " + ec.message() + ".";
+  if (ec) return destination_.string() + " yazılamadı: " + SystemErrorText(ec.value()) + ".";
   committed_ = true;
   return std::nullopt;
 }

@@ -23,10 +23,15 @@ struct OpenedList {
   std::unique_ptr<formats::RowReader> reader;
 };
 
-// Opens `path` ("-" for standard input): a workbook when its first bytes are a zip's,
-// otherwise CSV. Refused with a Turkish sentence: a missing or unreadable file, a
-// folder, an old binary .xls, a UTF-16 text.
+// Opens `path` ("-" for standard input) by its content, whatever its name: an .xlsx or
+// .ods workbook (a zip), an Excel 97–2003 workbook (OLE2), a web page's table, else CSV
+// or tab-separated text (UTF-8, Windows-1254 or UTF-16). Refused with a Turkish sentence:
+// a missing or unreadable file, a folder, a binary file of another kind.
 std::variant<OpenedList, std::string> OpenList(const std::string& path);
+
+// The operating system's reason for a failure, in Turkish: "böyle bir dosya ya da
+// klasör yok", "erişim izni yok", "diskte yer kalmadı", ...
+std::string SystemErrorText(int error);
 
 enum class OutputKind { Csv, Xlsx, Pdf };
 

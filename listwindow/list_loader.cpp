@@ -19,11 +19,13 @@ constexpr auto kChunkTime = std::chrono::milliseconds(150);
 
 }  // namespace
 
-ListLoader::ListLoader(QObject* context, std::string path, ListOpener open, LoadEvents events)
+ListLoader::ListLoader(QObject* context, std::string path, ListOpener open, classlist::ListOptions where,
+                       LoadEvents events)
     : state_(std::make_shared<State>()) {
   state_->events = std::move(events);
   QObject* target = context;
-  thread_ = std::thread([state = state_, target, path = std::move(path), open = std::move(open)] {
+  thread_ = std::thread([state = state_, target, path = std::move(path), open = std::move(open),
+                         where = std::move(where)] {
     // Runs `deliver` on the context's thread unless the load was cancelled meanwhile.
     const auto post = [&](auto deliver) {
       // Under the lock the context cannot be destroyed: Cancel(), called before that,
@@ -37,8 +39,10 @@ ListLoader::ListLoader(QObject* context, std::string path, ListOpener open, Load
           },
           Qt::QueuedConnection);
     };
-    const auto fail = [&](QString message) {
-      post([message = std::move(message)](LoadEvents& e) { e.failed(message); });
+    const auto fail = [&](QString message, bool askWhere = false, QStringList sheets = {}) {
+      post([message = std::move(message), askWhere, sheets = std::move(sheets)](LoadEvents& e) {
+        e.failed(message, askWhere, sheets);
+      });
     };
 
     auto opened = open(path);
@@ -53,32 +57,42 @@ ListLoader::ListLoader(QObject* context, std::string path, ListOpener open, Load
       return static_cast<int>(std::min<std::uintmax_t>(100, static_cast<std::uintmax_t>(at) * 100 / fileSize));
     };
 
-    std::vector<formats::Row> sample;
-    formats::Row row;
-    while (sample.size() < classlist::kSampleRows && !state->cancelled && list.reader->Next(row)) {
-      sample.push_back(row);
-    }
-    if (state->cancelled) return;
     // The reader's and the layout's sentences do not name the file; OpenList's do.
     const auto failIn = [&](const std::string& why) { fail(QString::fromStdString(path + ": " + why)); };
-    if (const auto& error = list.reader->error()) return failIn(error->message);
-    auto found = classlist::FindLayout(sample, std::nullopt);
-    if (auto* why = std::get_if<std::string>(&found)) {
-      // The engine's sentence points at yasliste's --date-column, which the window has not.
-      const bool empty = std::all_of(sample.begin(), sample.end(), classlist::IsBlank);
-      return failIn(empty ? *why
-                          : "Doğum tarihi sütunu bulunamadı: başlığı “Doğum Tarihi” olan ya da "
-                            "hücreleri tarih olan bir sütun yok.");
+    if (state->cancelled) return;
+    // The sheet and the layout as yasliste finds them.
+    auto chosen = classlist::ChooseSheet(*list.reader, where);
+    if (state->cancelled) return;
+    if (auto* why = std::get_if<classlist::ListFailure>(&chosen)) {
+      QStringList sheets;
+      for (const std::string& sheet : why->sheets) sheets.push_back(QString::fromStdString(sheet));
+      return fail(QString::fromStdString(path + ": " + why->message), why->askWhere, sheets);
     }
-    const classlist::Layout layout = std::get<classlist::Layout>(found);
-    // Title rows above the header are not children either.
+    classlist::SheetLayout& sheet = std::get<classlist::SheetLayout>(chosen);
+    std::vector<formats::Row>& sample = sheet.sample;
+    const classlist::Layout layout = sheet.layout;
     const std::size_t firstData = layout.hasHeader ? layout.headerRecord + 1 : 0;
+    // Which records are children, and their sections: the engine's walk.
+    classlist::ListWalker walker(layout);
+    std::vector<std::string> sectionNames;
+    formats::Row row;
 
     auto chunk = std::make_shared<RowChunk>();
     std::size_t records = 0;
     const auto add = [&](const formats::Row& record) {
       chunk->records.Append(record);
-      chunk->births.push_back(records < firstData ? PackBirth({}, layout) : PackBirth(record, layout));
+      const bool child = walker.Next(record) == classlist::RowRole::Child;
+      chunk->births.push_back(child ? PackBirth(record, layout, walker.dateColumn()) : PackBirth({}, layout));
+      if (layout.sections) {
+        if (walker.sections().size() > sectionNames.size()) {
+          sectionNames = walker.sections();
+          chunk->sectionNames = sectionNames;
+        }
+        const auto at = std::find(sectionNames.begin(), sectionNames.end(), walker.section());
+        chunk->sections.push_back(at == sectionNames.end() || walker.section().empty()
+                                      ? kNoSection
+                                      : static_cast<std::uint16_t>(std::min<std::ptrdiff_t>(at - sectionNames.begin(), kNoSection - 1)));
+      }
       ++records;
     };
     const auto send = [&] {
@@ -105,7 +119,9 @@ ListLoader::ListLoader(QObject* context, std::string path, ListOpener open, Load
     if (state->cancelled) return;
     if (const auto& error = list.reader->error()) return failIn(error->message);
     if (!chunk->births.empty()) send();
-    post([](LoadEvents& e) { e.finished(); });
+    QStringList notes;
+    for (const std::string& note : walker.TakeNotes()) notes.push_back(QString::fromStdString(note));
+    post([sheetName = QString::fromStdString(sheet.sheet), notes](LoadEvents& e) { e.finished(sheetName, notes); });
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -29,10 +30,13 @@ struct LoadEvents {
   std::function<void(const RowChunk&)> rows;
   // Percent of the file read when that is known (text files), and records so far.
   std::function<void(std::optional<int> percent, std::size_t records)> progress;
-  std::function<void()> finished;
-  // A Turkish sentence: why the list cannot be used (after `started`, the rows given so
-  // far are to be dropped).
-  std::function<void(const QString&)> failed;
+  // The sheet read (empty for a file of one), and the footers whose count of pupils
+  // differs from the children read.
+  std::function<void(const QString& sheet, const QStringList& notes)> finished;
+  // Why the list cannot be used (after `started`, the rows given so far are to be
+  // dropped): a Turkish sentence; where the file was read but the list's place is
+  // unclear, the workbook's sheets, so that the user can say where it is.
+  std::function<void(const QString& message, bool askWhere, const QStringList& sheets)> failed;
 };
 
 // Where lists come from: classlist::OpenList, or what a test puts in its place.
@@ -40,7 +44,10 @@ using ListOpener = std::function<std::variant<classlist::OpenedList, std::string
 
 class ListLoader {
  public:
-  ListLoader(QObject* context, std::string path, ListOpener open, LoadEvents events);
+  // `where` says where the list is, as far as the user has said: the sheet, the header
+  // row, the birth-date column; the rest is found as yasliste finds it.
+  ListLoader(QObject* context, std::string path, ListOpener open, classlist::ListOptions where,
+             LoadEvents events);
   // Cancels. The thread is not waited for: it may be blocked reading a slow disk or a
   // pipe, and the window must not freeze for it; it ends at its next record.
   ~ListLoader();

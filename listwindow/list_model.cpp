@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <filesystem>
 #include <limits>
 
 #include "classlist/birth_date.h"
@@ -61,10 +62,15 @@ std::optional<double> Number(std::string_view text) {
 }  // namespace
 
 PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout) {
+  return PackBirth(record, layout, layout.dateColumn);
+}
+
+PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout, std::size_t column) {
   if (classlist::IsBlank(record)) return kBlank;
   static const formats::Cell kEmpty;
-  const formats::Cell& cell = layout.dateColumn < record.size() ? record[layout.dateColumn] : kEmpty;
-  const classlist::BirthDate birth = classlist::ReadBirthDate(cell);
+  const formats::Cell& cell = column < record.size() ? record[column] : kEmpty;
+  const classlist::BirthDate birth =
+      layout.placeAndDate ? classlist::ReadPlaceAndBirthDate(cell) : classlist::ReadBirthDate(cell);
   if (const auto* fault = std::get_if<classlist::DateFault>(&birth)) {
     return kFaultBase + static_cast<PackedBirth>(*fault);
   }
@@ -98,7 +104,7 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(layout_.width + 3);
+  return parent.isValid() ? 0 : static_cast<int>(layout_.monthsColumn() + 3);
 }
 
 QString ListModel::Explanation(std::size_t record) const {
@@ -117,33 +123,36 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
   const auto column = static_cast<std::size_t>(index.column());
   const std::uint8_t status = status_[record];
   const bool error = status == errorStatus();
+  const std::size_t months = layout_.monthsColumn();
+  const bool sectionCell = layout_.sections && column == layout_.width;
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
       if (column < layout_.width) return QString::fromUtf8(records_.Text(record, column));
-      if (column == layout_.width) {
+      if (sectionCell) return QString::fromStdString(SectionOf(record));
+      if (column == months) {
         return status == kNone || error ? QVariant() : QVariant(months_[record]);
       }
-      if (column == layout_.width + 1) {
+      if (column == months + 1) {
         return status == kNone ? QString() : QString::fromStdString(statuses_[status].label);
       }
       return Explanation(record).replace(u'\n', u' ');
     case Qt::ToolTipRole:
-      if (column == layout_.width + 1 && status != kNone) {
+      if (column == months + 1 && status != kNone) {
         return QStringLiteral("Kod: %1").arg(QString::fromStdString(statuses_[status].code));
       }
-      if (column == layout_.width + 2) return Explanation(record);
+      if (column == months + 2) return Explanation(record);
       return {};
     case Qt::UserRole:  // the status code, as the files write it
       return status == kNone ? QString() : QString::fromStdString(statuses_[status].code);
     case Qt::DecorationRole:
-      return error && column == layout_.width + 1 ? QVariant(errorIcon_) : QVariant();
+      return error && column == months + 1 ? QVariant(errorIcon_) : QVariant();
     case Qt::BackgroundRole:
       return error ? QVariant(QBrush(QColor(0xFD, 0xE2, 0xE0))) : QVariant();
     case Qt::ForegroundRole:  // the light background keeps dark text under a dark theme
       return error ? QVariant(QBrush(QColor(0x5A, 0x10, 0x10))) : QVariant();
     case Qt::TextAlignmentRole:
-      return column == layout_.width ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+      return column == months ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
       return {};
   }
@@ -190,9 +199,16 @@ void ListModel::Evaluate(std::size_t first) {
   }
 }
 
+const std::string& ListModel::SectionOf(std::size_t record) const {
+  static const std::string kNone;
+  if (record >= sections_.size() || sections_[record] >= sectionNames_.size()) return kNone;
+  return sectionNames_[sections_[record]];
+}
+
 bool ListModel::Passes(std::size_t record) const {
   const std::uint8_t status = status_[record];
   if (status == kNone) return false;
+  if (filter_.section && (record >= sections_.size() || sections_[record] != *filter_.section)) return false;
   if (filter_.errorsOnly && status != errorStatus()) return false;
   if (filter_.status && status != *filter_.status) return false;
   if (filter_.foldedSearch.empty()) return true;
@@ -206,6 +222,12 @@ void ListModel::Append(const RowChunk& chunk) {
   const std::size_t first = records_.size();
   records_.Append(chunk.records);
   births_.insert(births_.end(), chunk.births.begin(), chunk.births.end());
+  if (!chunk.sectionNames.empty()) sectionNames_ = chunk.sectionNames;
+  if (layout_.sections) {
+    sections_.insert(sections_.end(), chunk.sections.begin(), chunk.sections.end());
+    // A child added by hand belongs to no section.
+    sections_.resize(records_.size(), kNoSection);
+  }
   Evaluate(first);
   std::vector<std::uint32_t> shown;
   for (std::size_t r = first; r < records_.size(); ++r) {
@@ -286,17 +308,21 @@ void ListModel::SortVisible() {
   if (sortColumn_ < 0 || sortColumn_ >= columnCount()) return;
   const auto column = static_cast<std::size_t>(sortColumn_);
   // Rows without a value (errors in Ay, faults in the date column) come last either way.
+  const std::size_t monthsColumn = layout_.monthsColumn();
   const auto compare = [&](std::uint32_t a, std::uint32_t b) -> int {
-    if (column == layout_.width || column == layout_.dateColumn) {
-      const bool va = column == layout_.width ? status_[a] != errorStatus() : !IsFault(births_[a]);
-      const bool vb = column == layout_.width ? status_[b] != errorStatus() : !IsFault(births_[b]);
+    if (column == monthsColumn || column == layout_.dateColumn) {
+      const bool va = column == monthsColumn ? status_[a] != errorStatus() : !IsFault(births_[a]);
+      const bool vb = column == monthsColumn ? status_[b] != errorStatus() : !IsFault(births_[b]);
       if (va != vb) return va ? -2 : 2;
       if (!va) return 0;
-      const std::int64_t x = column == layout_.width ? months_[a] : births_[a];
-      const std::int64_t y = column == layout_.width ? months_[b] : births_[b];
+      const std::int64_t x = column == monthsColumn ? months_[a] : births_[a];
+      const std::int64_t y = column == monthsColumn ? months_[b] : births_[b];
       return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (column > layout_.width) {
+    if (layout_.sections && column == layout_.width) {
+      return classlist::CompareTurkish(SectionOf(a), SectionOf(b));
+    }
+    if (column > monthsColumn) {
       if (status_[a] != status_[b]) return status_[a] < status_[b] ? -1 : 1;
       return months_[a] < months_[b] ? 1 : months_[a] > months_[b] ? -1 : 0;
     }
@@ -327,8 +353,12 @@ std::size_t ListModel::MemoryBytes() const {
 std::variant<classlist::ListSummary, classlist::ListFailure> ListModel::Write(
     formats::ListWriter& writer) const {
   StoreReader reader(records_);
-  return classlist::ProcessList(reader, writer, rules_,
-                                {schoolYear_, std::to_string(layout_.dateColumn + 1)});
+  classlist::ListOptions options;
+  options.schoolYear = schoolYear_;
+  options.dateColumn = std::to_string(layout_.dateColumn + 1);
+  if (layout_.hasHeader) options.headerRow = layout_.headerRecord + 1;
+  options.fileName = std::filesystem::path(source_).filename().string();
+  return classlist::ProcessList(reader, writer, rules_, options);
 }
 
 }  // namespace yas::listwindow

@@ -24,16 +24,28 @@ namespace yas::listwindow {
 
 // A record's birth date in four bytes: the day, or why it cannot be used, or a blank line.
 using PackedBirth = std::int32_t;
+// The birth date of a child's record, read from `column` (a stacked section's header may
+// place it elsewhere than the first's); an empty record gives a blank line's.
 PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout);
+PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout, std::size_t column);
 
-// Records as the loader hands them over, in file order, each with its birth date read.
+// A record outside every section, or a list without sections.
+inline constexpr std::uint16_t kNoSection = 0xFFFF;
+
+// Records as the loader hands them over, in file order, each with its birth date read
+// (a blank line's for records that are no child's: title rows, headers, footers).
 struct RowChunk {
   classlist::RowStore records;
   std::vector<PackedBirth> births;
+  // Where the list has sections: each record's, as an index into the names; and the
+  // names seen so far, where this chunk met a new one.
+  std::vector<std::uint16_t> sections;
+  std::vector<std::string> sectionNames;
 };
 
 struct RowFilter {
   std::optional<std::size_t> status;  // index into Statuses(); none for every status
+  std::optional<std::size_t> section;  // index into sectionNames(); none for every section
   std::string foldedSearch;           // FoldTurkishCase of the search text
   bool errorsOnly = false;
 };
@@ -64,6 +76,8 @@ class ListModel final : public QAbstractTableModel {
   const enrolment::RuleSet& rules() const { return rules_; }
   int schoolYear() const { return schoolYear_; }
   const std::vector<formats::StatusInfo>& statuses() const { return statuses_; }
+  // The list's sections ("1/A", "1/İ"), in the file's order; none for a plain list.
+  const std::vector<std::string>& sectionNames() const { return sectionNames_; }
   // Children per status (Statuses() order) and in all; blank lines are no children.
   const std::vector<std::size_t>& counts() const { return counts_; }
   std::size_t children() const { return children_; }
@@ -85,6 +99,7 @@ class ListModel final : public QAbstractTableModel {
   void Rebuild();
   void SortVisible();
   QString Explanation(std::size_t record) const;
+  const std::string& SectionOf(std::size_t record) const;
 
   classlist::Layout layout_;
   std::size_t firstDataRecord_;
@@ -98,6 +113,8 @@ class ListModel final : public QAbstractTableModel {
   std::vector<std::int32_t> months_;
   std::vector<std::uint8_t> status_;  // kNone for blank lines and the header
   std::vector<std::uint32_t> visible_;
+  std::vector<std::uint16_t> sections_;  // per record, where the list has sections
+  std::vector<std::string> sectionNames_;
   std::vector<std::size_t> counts_;
   std::size_t children_ = 0;
   std::size_t added_ = 0;

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -110,7 +114,8 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
   setTabOrder(ruleSet_, tabs_);
   setTabOrder(tabs_, search_);
   setTabOrder(search_, statusFilter_);
-  setTabOrder(statusFilter_, errorsOnly_);
+  setTabOrder(statusFilter_, sectionFilter_);
+  setTabOrder(sectionFilter_, errorsOnly_);
   setTabOrder(errorsOnly_, table_);
   setTabOrder(table_, cancel_);
 
@@ -137,6 +142,7 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
   connect(search_, &QLineEdit::textChanged, this, &ListWindow::ApplyFilter);
   connect(statusFilter_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyFilter);
   connect(errorsOnly_, &QCheckBox::toggled, this, &ListWindow::ApplyFilter);
+  connect(sectionFilter_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyFilter);
   connect(cancel_, &QPushButton::clicked, this, &ListWindow::CancelLoad);
   // Short loads finish before the bar would only flicker.
   showLoadBar_ = new QTimer(this);
@@ -246,8 +252,22 @@ QWidget* ListWindow::BuildListPage() {
   filters->addWidget(LabelFor(statusFilter_, QStringLiteral("D&urum:")));
   filters->addWidget(statusFilter_);
   filters->addSpacing(12);
+  sectionFilter_ = Named(new QComboBox(page), "sectionFilter", QStringLiteral("Şube süzgeci"));
+  sectionFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  sectionLabel_ = LabelFor(sectionFilter_, QStringLiteral("Şu&be:"));
+  filters->addWidget(sectionLabel_);
+  filters->addWidget(sectionFilter_);
+  sectionLabel_->hide();
+  sectionFilter_->hide();
+  filters->addSpacing(12);
   filters->addWidget(errorsOnly_);
   column->addLayout(filters);
+  source_ = new QLabel(page);
+  source_->setObjectName(QStringLiteral("source"));
+  source_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  source_->setWordWrap(true);
+  source_->hide();
+  column->addWidget(source_);
 
   stack_ = new QStackedWidget(page);
   empty_ = new QLabel(
@@ -324,7 +344,8 @@ void ListWindow::Warn(const QString& text) {
 void ListWindow::ChooseOpen() {
   const QString path = QFileDialog::getOpenFileName(
       this, QStringLiteral("Sınıf Listesi Aç"), QString(),
-      QStringLiteral("Sınıf listeleri (*.csv *.xlsx *.txt);;Bütün dosyalar (*)"));
+      QStringLiteral("Sınıf listeleri (*.csv *.xlsx *.xls *.XLS *.ods *.txt *.htm *.html);;"
+                     "Bütün dosyalar (*)"));
   if (!path.isEmpty()) OpenFile(path);
 }
 
@@ -342,6 +363,10 @@ bool ListWindow::ConfirmDiscard() {
 
 void ListWindow::OpenFile(const QString& path) {
   if (!ConfirmDiscard()) return;
+  Load(path, {});
+}
+
+void ListWindow::Load(const QString& path, const classlist::ListOptions& where) {
   CancelLoad();
   pendingPath_ = path;
   LoadEvents events;
@@ -352,6 +377,7 @@ void ListWindow::OpenFile(const QString& path) {
   events.rows = [this](const RowChunk& chunk) {
     const bool first = pending_->rowCount() == 0;
     pending_->Append(chunk);
+    if (!chunk.sectionNames.empty()) RefreshSectionFilter();
     if (first) table_->resizeColumnsToContents();
     RefreshSummary();
   };
@@ -360,13 +386,61 @@ void ListWindow::OpenFile(const QString& path) {
     if (percent) progress_->setValue(*percent);
     loadText_->setText(QStringLiteral("%1 satır okundu").arg(Count(records)));
   };
-  events.finished = [this] { Finish(true); };
-  events.failed = [this](const QString& message) { Failed(message); };
+  events.finished = [this](const QString& sheet, const QStringList& notes) {
+    Finish(true);
+    // Where the children were read from, so that a list read from the wrong place shows.
+    QString where = QStringLiteral("Doğum tarihi sütunu: %1").arg(QString::fromStdString(current_->layout().dateColumnName));
+    if (!sheet.isEmpty()) where = QStringLiteral("Sayfa: %1 · %2").arg(sheet, where);
+    for (const QString& note : notes) where += QStringLiteral("\nUyarı: ") + note;
+    source_->setText(where);
+    source_->show();
+    if (!notes.isEmpty()) Warn(notes.join(u'\n'));
+  };
+  events.failed = [this](const QString& message, bool askWhere, const QStringList& sheets) {
+    Failed(message, askWhere, sheets);
+  };
   progress_->setRange(0, 0);
   loadText_->setText(QStringLiteral("Okunuyor…"));
   showLoadBar_->start();
-  loader_ = std::make_unique<ListLoader>(this, LocalPath(path), opener_, std::move(events));
+  loader_ = std::make_unique<ListLoader>(this, LocalPath(path), opener_, where, std::move(events));
   RefreshActions();
+}
+
+std::optional<classlist::ListOptions> ListWindow::AskWhere(const QStringList& sheets) {
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("Listenin Yeri — %1").arg(kTitle));
+  auto* form = new QFormLayout;
+  QComboBox* sheet = nullptr;
+  if (sheets.size() > 1) {
+    sheet = Named(new QComboBox(&dialog), "whereSheet", QStringLiteral("Sayfa"));
+    sheet->addItems(sheets);
+    form->addRow(LabelFor(sheet, QStringLiteral("&Sayfa:")), sheet);
+  }
+  auto* header = Named(new QSpinBox(&dialog), "whereHeaderRow", QStringLiteral("Başlık satırı"));
+  header->setRange(0, static_cast<int>(classlist::kSampleRows));
+  header->setSpecialValueText(QStringLiteral("Kendiliğinden bul"));
+  form->addRow(LabelFor(header, QStringLiteral("&Başlık satırı:")), header);
+  auto* column = Named(new QLineEdit(&dialog), "whereDateColumn", QStringLiteral("Doğum tarihi sütunu"));
+  column->setPlaceholderText(QStringLiteral("Başlığı ya da sıra numarası (1, 2, …)"));
+  form->addRow(LabelFor(column, QStringLiteral("&Doğum tarihi sütunu:")), column);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aç"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("Listenin hangi sayfada, hangi satırın altında başladığını ve "
+                                              "doğum tarihlerinin hangi sütunda olduğunu belirtin. Boş "
+                                              "bırakılanlar kendiliğinden bulunur."),
+                               &dialog));
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  classlist::ListOptions where;
+  if (sheet) where.sheet = std::to_string(sheet->currentIndex() + 1);
+  if (header->value() > 0) where.headerRow = static_cast<std::size_t>(header->value());
+  if (!column->text().trimmed().isEmpty()) where.dateColumn = column->text().trimmed().toStdString();
+  return where;
 }
 
 void ListWindow::Finish(bool whole) {
@@ -390,9 +464,21 @@ void ListWindow::Finish(bool whole) {
   RefreshActions();
 }
 
-void ListWindow::Failed(const QString& message) {
+void ListWindow::Failed(const QString& message, bool askWhere, const QStringList& sheets) {
+  const QString path = pendingPath_;
   Finish(false);
-  Warn(QStringLiteral("Liste açılamadı.\n\n%1").arg(message));
+  if (!askWhere) {
+    Warn(QStringLiteral("Liste açılamadı.\n\n%1").arg(message));
+    return;
+  }
+  // The file was read, but where the list is in it is not clear: the user can say.
+  QMessageBox box(QMessageBox::Warning, kTitle, QStringLiteral("Liste açılamadı.\n\n%1").arg(message),
+                  QMessageBox::NoButton, this);
+  QPushButton* where = box.addButton(QStringLiteral("Listenin &Yerini Belirt…"), QMessageBox::AcceptRole);
+  box.addButton(QStringLiteral("Kapat"), QMessageBox::RejectRole);
+  box.exec();
+  if (box.clickedButton() != where) return;
+  if (const auto chosen = AskWhere(sheets)) Load(path, *chosen);
 }
 
 void ListWindow::CancelLoad() {
@@ -406,6 +492,7 @@ void ListWindow::Show(ListModel* model) {
     QItemSelectionModel* old = table_->selectionModel();
     table_->setModel(model);
     delete old;
+    RefreshSectionFilter();
     if (model != nullptr) ApplyFilter();
   }
   stack_->setCurrentWidget(model != nullptr ? static_cast<QWidget*>(table_) : empty_);
@@ -415,6 +502,7 @@ void ListWindow::NewList() {
   if (!ConfirmDiscard()) return;
   CancelLoad();
   current_.reset(ListModel::NewList(ChosenRules(), ChosenYear()));
+  source_->hide();
   exported_ = true;
   Show(current_.get());
   setWindowFilePath(QString());
@@ -454,10 +542,27 @@ void ListWindow::ApplyFilter() {
   if (shown == nullptr) return;
   RowFilter filter;
   if (statusFilter_->currentIndex() > 0) filter.status = statusFilter_->currentData().toUInt();
+  if (sectionFilter_->currentIndex() > 0) filter.section = sectionFilter_->currentData().toUInt();
   filter.foldedSearch = classlist::FoldTurkishCase(search_->text().trimmed().toStdString());
   filter.errorsOnly = errorsOnly_->isChecked();
   shown->SetFilter(std::move(filter));
   RefreshSummary();
+}
+
+void ListWindow::RefreshSectionFilter() {
+  const ListModel* shown = model();
+  const std::vector<std::string> none;
+  const std::vector<std::string>& names = shown ? shown->sectionNames() : none;
+  const QString chosen = sectionFilter_->currentIndex() > 0 ? sectionFilter_->currentText() : QString();
+  const QSignalBlocker blocker(sectionFilter_);
+  sectionFilter_->clear();
+  sectionFilter_->addItem(QStringLiteral("Tüm şubeler"));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    sectionFilter_->addItem(QString::fromStdString(names[i]), static_cast<uint>(i));
+    if (QString::fromStdString(names[i]) == chosen) sectionFilter_->setCurrentIndex(sectionFilter_->count() - 1);
+  }
+  sectionLabel_->setVisible(!names.empty());
+  sectionFilter_->setVisible(!names.empty());
 }
 
 void ListWindow::RefreshStatusFilter() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "enrolment/rule_set.h"
@@ -74,7 +75,12 @@ class ListWindow final : public QMainWindow {
   void ApplyFilter();
   void Show(ListModel* model);
   void Finish(bool whole);
-  void Failed(const QString& message);
+  void Failed(const QString& message, bool askWhere, const QStringList& sheets);
+  // Reads the list at `path`, from where the user has said it is.
+  void Load(const QString& path, const classlist::ListOptions& where);
+  // Asks which sheet, header row and birth-date column hold the list; none if cancelled.
+  std::optional<classlist::ListOptions> AskWhere(const QStringList& sheets);
+  void RefreshSectionFilter();
   void RefreshSummary();
   void RefreshRanges();
   void RefreshStatusFilter();
@@ -98,6 +104,9 @@ class ListWindow final : public QMainWindow {
   QTabWidget* tabs_;
   QLineEdit* search_;
   QComboBox* statusFilter_;
+  QLabel* sectionLabel_;
+  QComboBox* sectionFilter_;
+  QLabel* source_;  // the sheet and the birth-date column read
   QCheckBox* errorsOnly_;
   QStackedWidget* stack_;
   QLabel* empty_;

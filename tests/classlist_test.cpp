@@ -172,7 +172,7 @@ TEST(Layouts, TheBirthDateColumnNeverSilentlyWrong) {
       ASSERT_TRUE(std::holds_alternative<LayoutFailure>(found)) << c.name;
       const LayoutFailure& why = std::get<LayoutFailure>(found);
       EXPECT_EQ(why.kind, c.failure) << c.name;
-      EXPECT_NE(why.message.find(c.mentioned), std::string::npos) << c.name << ": " << why.message;
+      EXPECT_NE((why.message + " " + why.hint).find(c.mentioned), std::string::npos) << c.name << ": " << why.message;
     }
   }
   const auto combined = FindListLayout(cases[6].sample, {});

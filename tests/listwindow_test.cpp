@@ -524,7 +524,7 @@ TEST_F(ListWindowTest, RefusedExportsSayWhyAndKeepTheList) {
   OpenClass();
   const QString input = dir.filePath(QStringLiteral("1-A.csv"));
   const QByteArray before = Read(input);
-  struct Case { QString path; QString says; };
+  struct Case { QString path; QString says; QString button = {}; };
   const Case cases[] = {
       {input, QStringLiteral("okunan listenin kendisi olamaz")},
       {dir.filePath(QStringLiteral("liste.txt")), QStringLiteral("uzantısı .csv, .xlsx ya da .pdf olmalı")},
@@ -655,8 +655,9 @@ TEST_F(ListWindowTest, ExportsPagesToPrint) {
   const QStringList pages = PdfPages(pdf);
   ASSERT_FALSE(pages.isEmpty());
   const QString page = pages.join(QLatin1Char('\n'));
-  EXPECT_TRUE(page.startsWith(QStringLiteral("2025–2026 Eğitim Öğretim Yılı\n"))) << page.toStdString();
-  EXPECT_TRUE(page.contains(QStringLiteral("Kayıt durumu listesi")));
+  // The title names the list (its file, having no sections), then the school year.
+  EXPECT_TRUE(page.startsWith(QStringLiteral("1-A.csv\n2025–2026 Eğitim Öğretim Yılı · Kayıt durumu listesi\n")))
+      << page.toStdString();
   for (qsizetype p = 0; p < pages.size(); ++p) {
     EXPECT_TRUE(pages[p].contains(QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size()))) << p;
   }
@@ -716,7 +717,7 @@ TEST_F(ListWindowTest, PrintsThePagesItExports) {
   EXPECT_EQ(title, QStringLiteral("Baskı Önizleme — Kayıt Listesi"));
   const QStringList pages = PdfPages(printed);
   ASSERT_FALSE(pages.isEmpty());
-  EXPECT_TRUE(pages[0].startsWith(QStringLiteral("2026–2027 Eğitim Öğretim Yılı\n"))) << pages[0].toStdString();
+  EXPECT_TRUE(pages[0].startsWith(QStringLiteral("1-A.csv\n2026–2027 Eğitim Öğretim Yılı"))) << pages[0].toStdString();
   EXPECT_EQ(PageLines(pages), PageLines(PdfPages(exported)));
   // On the same paper, the same way up: A4, upright for these few columns.
   const QRegularExpression size(QStringLiteral("Page size: +([^\\n]*)"));
@@ -730,21 +731,22 @@ TEST_F(ListWindowTest, BadFilesSayWhatIsWrongAndKeepTheListShown) {
   OpenClass();
   const ListModel* shown = window->model();
   QDir(dir.path()).mkdir(QStringLiteral("klasor"));
-  struct Case { QString path; QString says; };
+  struct Case { QString path; QString says; QString button = {}; };
   const Case cases[] = {
       {dir.filePath(QStringLiteral("yok.csv")), QStringLiteral("açılamıyor")},
       {dir.filePath(QStringLiteral("klasor")), QStringLiteral("bir klasör, liste dosyası değil")},
       {Write(QStringLiteral("bos.csv"), ""), QStringLiteral("Dosyada hiç satır yok.")},
       {Write(QStringLiteral("tarihsiz.csv"), "Adı;Soyadı\nAli;Veli\nAyşe;Kara\n"),
-       QStringLiteral("Doğum tarihi sütunu bulunamadı: başlığı “Doğum Tarihi” olan ya da hücreleri tarih olan bir sütun yok.")},
-      {Write(QStringLiteral("eski.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')),
-       QStringLiteral("eski Excel biçiminde (.xls)")},
+       QStringLiteral("Doğum tarihi sütunu bulunamadı: başlığı “Doğum Tarihi” olan ya da hücreleri tarih olan bir sütun yok."),
+       QStringLiteral("Kapat")},
+      {Write(QStringLiteral("bozuk.xls"), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')),
+       QStringLiteral("Excel 97–2003 çalışma kitabı bozuk")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.toStdString());
     QString text;
     {
-      ModalSteps steps({Box(&text)});
+      ModalSteps steps({Box(&text, c.button)});
       Open(c.path);
       QTRY_VERIFY(!text.isEmpty());
     }
@@ -755,6 +757,81 @@ TEST_F(ListWindowTest, BadFilesSayWhatIsWrongAndKeepTheListShown) {
     EXPECT_EQ(shown->rowCount(), 6);
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("1-A.csv")));
   }
+}
+
+// An e-Okul report saved as CSV: the title rows, the teacher's line and the footers are
+// no children; each child has its section, which a filter picks; a footer whose total
+// differs from the children read is reported, and the column read is named.
+TEST_F(ListWindowTest, ReadsAReportWithTitlesSectionsAndFooters) {
+  const QByteArray report =
+      "\"T.C.\nATATÜRK İLKOKULU\nİLKOKUL - 1. Sınıf / A Şubesi Sınıf Listesi\";;;\n"
+      "Sınıf Öğretmeni: Ayşe Kaya;;;\n"
+      "S.No;Adı Soyadı;Cinsiyeti;Doğum Tarihi\n"
+      "1;Çağrı Güneş;Erkek;15.03.2019\n"
+      "2;İlayda Işık;Kız;1.10.2019\n"
+      "Toplam Öğrenci Sayısı : 2;;;\n"
+      ";;;\n"
+      "\"T.C.\nATATÜRK İLKOKULU\nİLKOKUL - 1. Sınıf / İ Şubesi Sınıf Listesi\";;;\n"
+      "S.No;Adı Soyadı;Cinsiyeti;Doğum Tarihi\n"
+      "1;Ömer Çelik;Erkek;31.02.2019\n"
+      "Toplam Öğrenci Sayısı : 2;;;\n"
+      "OOG01001R070;;;\n";
+  QString warning;
+  {
+    ModalSteps steps({Box(&warning)});
+    Open(Write(QStringLiteral("rapor.csv"), report));
+  }
+  ListModel* shown = window->model();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->children(), 3u);
+  EXPECT_EQ(shown->rowCount(), 3);
+  EXPECT_EQ(shown->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Şube"));
+  EXPECT_EQ(shown->data(shown->index(2, 4), Qt::DisplayRole).toString(), QStringLiteral("1/İ"));
+  EXPECT_TRUE(warning.contains(QStringLiteral("1/İ şubesinin"))) << warning.toStdString();
+  const QString source = Child<QLabel>("source")->text();
+  EXPECT_TRUE(source.contains(QStringLiteral("Doğum tarihi sütunu: Doğum Tarihi"))) << source.toStdString();
+  EXPECT_TRUE(source.contains(warning));
+
+  auto* sections = Child<QComboBox>("sectionFilter");
+  ASSERT_TRUE(sections->isVisible());
+  EXPECT_EQ(sections->count(), 3);  // every section, then I and İ apart
+  sections->setCurrentIndex(sections->findText(QStringLiteral("1/A")));
+  EXPECT_EQ(shown->rowCount(), 2);
+  sections->setCurrentIndex(sections->findText(QStringLiteral("1/İ")));
+  ASSERT_EQ(shown->rowCount(), 1);
+  EXPECT_EQ(shown->data(shown->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("Ömer Çelik"));
+
+  // The export keeps every row of the report in its place.
+  const QString csv = dir.filePath(QStringLiteral("durum.csv"));
+  ASSERT_TRUE(window->ExportTo(csv));
+  QFile written(csv);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(written.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("T.C.")));
+  EXPECT_TRUE(lines.last().startsWith(QStringLiteral("OOG01001R070;")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("S.No;Adı Soyadı;Cinsiyeti;Doğum Tarihi;Şube;Ay;Durum;Açıklama")));
+}
+
+// Where the file cannot say which column holds the birth dates, the user does.
+TEST_F(ListWindowTest, AsksWhereTheListIsWhenItCannotTell) {
+  const QString path = Write(QStringLiteral("iki-tarih.csv"),
+                             "Adı;Başvuru;Gün\nAli Kaya;02.06.2025;15.03.2019\nEce Şahin;03.06.2025;1.10.2019\n");
+  QString text;
+  {
+    ModalSteps steps({Box(&text, QStringLiteral("Listenin &Yerini Belirt…")),
+                      {[](QWidget* modal) { return modal->findChild<QLineEdit*>(QStringLiteral("whereDateColumn")) != nullptr; },
+                       [](QWidget* modal) {
+                         modal->findChild<QLineEdit*>(QStringLiteral("whereDateColumn"))->setText(QStringLiteral("Gün"));
+                         modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+                       }}});
+    Open(path);
+    QTRY_VERIFY_WITH_TIMEOUT(window->model() != nullptr && !window->loading(), 20000);
+  }
+  EXPECT_TRUE(text.contains(QStringLiteral("“Başvuru” (2. sütun), “Gün” (3. sütun)"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("--date-column"))) << text.toStdString();
+  ASSERT_NE(window->model(), nullptr);
+  EXPECT_EQ(window->model()->layout().dateColumn, 2u);
+  EXPECT_EQ(window->model()->children(), 2u);
 }
 
 // A list that arrives slowly, as from a network share: the first rows at once, the rest
@@ -898,6 +975,7 @@ TEST_F(ListWindowTest, EveryControlHasANameAndTheKeyboardReachesThemInOrder) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     order << QApplication::focusWidget()->objectName();
   }
+  // The section filter is hidden for a list without sections, and skipped.
   EXPECT_EQ(order, (QStringList{"year", "rules", "qt_tabwidget_tabbar", "search", "statusFilter", "errorsOnly", "table"}));
   // Ctrl+F goes to the search from anywhere.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);

@@ -14,6 +14,7 @@ import unittest
 import openpyxl
 
 YASLISTE = os.environ.get("YASLISTE", "build/app/yasliste")
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
 
 # A first-grade class as a school's records export it; the expected status is that of
 # the school year 2025-2026 under the rules in force (months at 30.09.2025).
@@ -170,7 +171,7 @@ class Lists(unittest.TestCase):
             ("broken rules", ["--rules", rules, good], "bozuk.json"),
             ("unknown rules", ["--rules", "1990", good], "1990"),
             ("broken workbook", [self.write("bozuk.xlsx", b"PK\x03\x04 bu bir zip degil")], ""),
-            ("old .xls", [self.write("eski.xls", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(100))], ".xls"),
+            ("broken .xls", [self.write("bozuk.xls", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(100))], "Excel 97–2003"),
             ("bad year", ["--year", "25", good], "--year"),
         ]
         for name, args, fragment in cases:
@@ -217,6 +218,133 @@ class Lists(unittest.TestCase):
         self.assertIn("Kullanım: yasliste", result.stdout.decode())
         self.assertRegex(run("--version").stdout.decode(), r"^yasliste \d+\.\d+")
         self.assertEqual(run("--bilinmeyen").returncode, 2)
+
+class FilesOfficesHave(unittest.TestCase):
+    """The files school offices really have, from independent writers (tests/data/make_*)."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def write(self, name, data: bytes):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    # The e-Okul report of tests/data/make_xls_fixtures.py: two sections, I and İ, 9 children.
+    EOKUL_CHILDREN = [("Zeynep", "1/I", "79"), ("Mustafa Emir", "1/I", "78"), ("Ayşe Nur", "1/I", "84"),
+                      ("İbrahim", "1/I", "82"), ("Gülşen", "1/I", "80"), ("Ömer Faruk", "1/İ", "75"),
+                      ("Irmak", "1/İ", "81"), ("Çağan", "1/İ", "85"), ("Şevval", "1/İ", "77")]
+
+    def test_eokul_report_by_content_whatever_its_name(self):
+        for name in ("eokul_sube_listesi.XLS", "eokul_sube_listesi_renamed.xlsx"):
+            with self.subTest(name):
+                result = run("--year", "2025", os.path.join(DATA, name))
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertEqual(result.stderr.decode().splitlines(),
+                                 ["yasliste: sayfa: Şube Listesi", "yasliste: doğum tarihi sütunu: Doğum Tarihi"])
+                rows = read_csv(result.stdout)
+                # Every row of the report in its place: 25 rows, the header rows labelled.
+                self.assertEqual(len(rows), 25)
+                self.assertTrue(rows[0][0].startswith("T.C.\nANKARA VALİLİĞİ"))
+                self.assertEqual(rows[2][15:], ["Şube", "Ay", "Durum", "Açıklama"])
+                self.assertEqual(rows[14][15:], ["Şube", "Ay", "Durum", "Açıklama"])
+                self.assertEqual(rows[24][0], "OOG01001R070")
+                children = [(r[3], r[15], r[16]) for r in rows if r[17] not in ("", "Durum")]
+                self.assertEqual(children, self.EOKUL_CHILDREN)
+                # Title, teacher, footer, date and code rows: nothing added, nothing counted.
+                for r in (0, 1, 8, 9, 10, 11, 19, 20, 21, 23, 24):
+                    self.assertEqual(rows[r][15:], ["", "", "", ""], r)
+                self.assertEqual(rows[23][0], "45810.60763888889")
+
+    def test_workbook_output_keeps_every_cell_as_it_was(self):
+        out = self.path("liste.xlsx")
+        result = run("--year", "2025", "--output", out, os.path.join(DATA, "kapak_sayfali.xls"))
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertIn("yasliste: sayfa: Liste", result.stderr.decode())  # the cover sheet skipped
+        sheet = openpyxl.load_workbook(out)["Sınıf Listesi"]
+        header = [c.value for c in sheet[1]]
+        self.assertEqual(header[:6], ["Sıra No", "T.C. Kimlik No", "Adı Soyadı", "Cinsiyeti", "Doğum Tarihi",
+                                      "Kayıt Tarihi"])
+        self.assertEqual(sheet.freeze_panes, "A2")
+        first = [c for c in sheet[2]]
+        self.assertEqual(first[1].value, 10000000146)          # 11 digits, a number in full
+        self.assertNotIn("E", first[1].number_format)
+        self.assertEqual(first[4].value, datetime.datetime(2019, 5, 3))
+        self.assertEqual(first[5].value, datetime.datetime(2025, 6, 2, 9, 30))  # the time kept
+        self.assertEqual(first[5].number_format, "dd.mm.yyyy hh:mm")
+        csv_out = run("--year", "2025", os.path.join(DATA, "kapak_sayfali.xls"))
+        self.assertEqual(read_csv(csv_out.stdout)[1][5], "02.06.2025 09:30")
+        # A sheet chosen by name that holds no list: refused, naming it.
+        refused = run("--sheet", "Kapak", os.path.join(DATA, "kapak_sayfali.xls"))
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("“Kapak” sayfası", refused.stderr.decode())
+
+    def test_other_files_offices_have(self):
+        cases = [  # file, sheet read (or none), children, HATA children
+            ("class_list.ods", "1-A Şubesi", 4, 1),
+            ("web_listesi.xls", "Tablo 1", 6, 1),
+            ("web_iki_tablo.html", "1-B Sınıfı Öğrenci Listesi", 3, 0),
+            ("unicode_metin.txt", None, 4, 0),
+        ]
+        for name, sheet, children, errors in cases:
+            with self.subTest(name):
+                result = run("--year", "2025", os.path.join(DATA, name))
+                self.assertEqual(result.returncode, 1 if errors else 0, result.stderr.decode())
+                err = result.stderr.decode()
+                if sheet:
+                    self.assertIn(f"yasliste: sayfa: {sheet}\n", err)
+                self.assertIn("yasliste: doğum tarihi sütunu: Doğum Tarihi\n", err)
+                rows = read_csv(result.stdout)
+                statuses = [r[-2] for r in rows if r[-2] not in ("", "Durum")]
+                self.assertEqual(len(statuses), children)
+                self.assertEqual(statuses.count("HATA"), errors)
+
+    def test_the_birth_date_column_is_never_silently_wrong(self):
+        kids = "1;Ali Kaya;02.06.2025;15.03.2019\n2;Ece Şahin;03.06.2025;1.10.2019\n"
+        cases = [  # header, exit status, the column read (months of the first child) or the refusal
+            ('No;Adı;Başvuru Tarihi;"Doğum\nTarihi"', 0, "78"),
+            ("No;Adı;Başvuru Tarihi;DT", 0, "78"),
+            ("No;Adı;Veli Doğum Tarihi;Öğrencinin Doğum Tarihi", 0, "78"),
+            ("No;Adı;A;B", 2, "“A” (3. sütun), “B” (4. sütun)"),
+        ]
+        for header, status, expected in cases:
+            with self.subTest(header):
+                result = run("--year", "2025", self.write("liste.csv", (header + "\n" + kids).encode()))
+                self.assertEqual(result.returncode, status, result.stderr.decode())
+                if status == 0:
+                    self.assertEqual(read_csv(result.stdout)[1][4], expected)
+                else:
+                    message = result.stderr.decode()
+                    self.assertIn(expected, message)
+                    self.assertIn("--date-column", message)
+                    self.assertEqual(len(message.strip().splitlines()), 1, message)
+
+    def test_a_footer_that_disagrees_is_reported(self):
+        report = ("Atatürk İlkokulu 1. Sınıf / A Şubesi Sınıf Listesi;;\n"
+                  "S.No;Adı Soyadı;Doğum Tarihi\n1;Ali Kaya;15.03.2019\n2;Ece Şahin;1.10.2019\n"
+                  "Toplam Öğrenci Sayısı : 3;;\n").encode()
+        src = self.write("kesik.csv", report)
+        pdf = self.path("kesik.pdf")
+        result = run("--year", "2025", "--output", pdf, src)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        err = result.stderr.decode()
+        self.assertIn("yasliste: uyarı: 1/A şubesinin sonundaki toplam 3 öğrenci diyor, okunan çocuk 2", err)
+        # Nothing but the program's own lines on standard error (no Qt warnings).
+        self.assertTrue(all(line.startswith("yasliste: ") for line in err.splitlines()), err)
+        text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, check=True).stdout.decode()
+        self.assertIn("okunan çocuk 2", text)
+        self.assertIn("1/A", text.splitlines()[0])
+
+    def test_system_errors_in_turkish(self):
+        result = run("--output", self.path("yok/cikti.csv"), os.path.join(DATA, "ornek-sinif.csv"))
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("böyle bir dosya ya da klasör yok", result.stderr.decode())
+        self.assertNotIn("No such file", result.stderr.decode())
+
 
 
 if __name__ == "__main__":
