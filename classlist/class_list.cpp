@@ -385,8 +385,25 @@ std::vector<std::pair<std::string, std::string>> Words(std::string_view text) {
   return words;
 }
 
+// Whether `text` holds `word` (lower-case ASCII) in any case: a cheap look before the
+// folding that a header, a title or a footer needs, which most cells of a list fail.
+bool HasWord(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < word.size() && (text[i + k] | 0x20) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+bool AnyCellHas(const Row& row, std::string_view word) {
+  return std::any_of(row.begin(), row.end(), [&](const Cell& cell) { return HasWord(cell.text, word); });
+}
+
 // "Toplam Öğrenci Sayısı : 30" gives 30.
 std::optional<std::size_t> StatedTotal(const Row& row) {
+  if (!AnyCellHas(row, "oplam")) return std::nullopt;
   for (const Cell& cell : row) {
     const std::string f = FoldWords(cell.text);
     if (!f.starts_with("toplam") || f.find("sayisi") == std::string::npos) continue;
@@ -435,7 +452,8 @@ bool IsReportCode(std::string_view text) {
 
 std::optional<std::string> SectionOfTitle(const Row& row) {
   for (const Cell& cell : row) {
-    if (cell.text.size() > 4096) continue;
+    // "Şubesi", "ŞUBESİ": the letters after the Ş are ASCII.
+    if (cell.text.size() > 4096 || !HasWord(cell.text, "ubes")) continue;
     const auto words = Words(cell.text);
     for (std::size_t i = 1; i < words.size(); ++i) {
       if (words[i].second != "subesi") continue;
@@ -467,16 +485,22 @@ std::optional<std::string> SectionOfTitle(const Row& row) {
   return std::nullopt;
 }
 
-ListWalker::ListWalker(const Layout& layout) : layout_(layout), dateColumn_(layout.dateColumn) {}
+ListWalker::ListWalker(const Layout& layout)
+    : layout_(layout), dateColumn_(layout.dateColumn), dateColumnName_(FoldWords(layout.dateColumnName)) {}
 
 bool ListWalker::IsHeader(const Row& row) const {
   if (FilledCount(row) < 2 && row.size() > 1) return false;
-  if (dateColumn_ < row.size() && layout_.hasHeader &&
-      FoldWords(row[dateColumn_].text) == FoldWords(layout_.dateColumnName) &&
-      !FoldWords(layout_.dateColumnName).empty()) {
-    return true;
+  // The first header's own name for the column, where the cell is no date.
+  if (dateColumn_ < row.size() && layout_.hasHeader && !dateColumnName_.empty()) {
+    const std::string_view text = TrimSpaces(row[dateColumn_].text);
+    if (!text.empty() && (text.front() < '0' || text.front() > '9') &&
+        text.size() <= 4 * dateColumnName_.size() + 16 && FoldWords(text) == dateColumnName_) {
+      return true;
+    }
   }
+  // Every way of writing the birth date's header has "tar" or "do" ("Doğum T.") in it.
   return std::any_of(row.begin(), row.end(), [](const Cell& cell) {
+    if (!HasWord(cell.text, "tar") && !HasWord(cell.text, "do")) return false;
     const DateHeader kind = ClassifyDateHeader(cell.text);
     return kind == DateHeader::Birth || kind == DateHeader::PlaceAndDate;
   });

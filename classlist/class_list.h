@@ -107,6 +107,7 @@ class ListWalker {
   const Layout& layout_;
   std::size_t record_ = 0;
   std::size_t dateColumn_ = 0;
+  std::string dateColumnName_;  // folded
   std::vector<bool> named_;  // the current header's named columns
   std::size_t namedCount_ = 0;
   std::string section_;
