@@ -53,4 +53,32 @@ inline Cell DateTimeCell(std::chrono::sys_days day, std::chrono::seconds time,
   return cell;
 }
 
+// A spreadsheet's date serial as a date cell, its time of day kept (a fraction that
+// rounds up to a whole day is the next midnight). The 1900 system counts as Lotus 1-2-3
+// did: serial 1 is 1 January 1900 and 60 a 29 February 1900 that never was, so from
+// serial 61 on the days fall one earlier than a plain count from 31 December 1899;
+// serials 0 and 60, no real days, come out as the text Excel shows. The 1904 system
+// counts from 1 January 1904. Serials below 0 or after 31 December 9999 stay numbers.
+inline Cell SerialDateCell(double serial, bool date1904, std::string format = {}) {
+  using namespace std::chrono;
+  double whole = std::floor(serial);
+  const sys_days epoch = date1904 ? sys_days{1904y / January / 1} : sys_days{1899y / December / 30};
+  const double last = static_cast<double>((sys_days{9999y / December / 31} - epoch).count());
+  if (!(whole >= 0 && whole <= last)) return NumberCell(serial, std::move(format));
+  auto time = std::llround((serial - whole) * 86400);  // [0, 86400]
+  if (time == 86400) {
+    if (whole < last) {
+      whole += 1;
+      time = 0;
+    } else {
+      time = 86399;
+    }
+  }
+  const int count = static_cast<int>(whole);  // [0, 2958465]
+  if (date1904) return DateTimeCell(epoch + days{count}, seconds{time}, std::move(format));
+  if (count == 0) return Cell{"00.01.1900"};
+  if (count == 60) return Cell{"29.02.1900"};
+  return DateTimeCell(epoch + days{count < 60 ? count + 1 : count}, seconds{time}, std::move(format));
+}
+
 }  // namespace yas::formats

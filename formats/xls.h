@@ -20,9 +20,6 @@ struct XlsLimits {
   std::size_t maxCellBytes = 32'767;  // the UTF-8 text of one cell
   std::size_t maxSheets = 4096;       // sheets of every kind the workbook lists
   std::size_t maxSharedStrings = 4'000'000;
-  // freexl turns a date serial into a day by counting the days one by one from 1900 (or
-  // 1904), about a nanosecond each: the serials of all the date cells together.
-  std::size_t maxDateDays = 4'000'000'000;
 };
 
 // Reads a workbook from a file, or from its bytes (standard input). Sheets() gives the

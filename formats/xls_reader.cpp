@@ -10,11 +10,12 @@
 // each worksheet's cells, one record a cell, after a DIMENSIONS record that fits them.
 // That stream goes into a plain compound file of our own layout, in a memory file
 // (memfd_create) that freexl opens by its /proc/self/fd path: it reads only from a path.
-// freexl gives the numbers, the dates, the sheets' names and BIFF5 text in its code
-// page. The rest comes from our walk: BIFF8 text, shared or not (freexl reads no string
-// that goes on over more than one record boundary), booleans and errors (freexl makes
-// them 0 and 1), formula results (freexl reads none) and times (freexl gives only the
-// text of the time of day).
+// freexl gives the numbers, the sheets' names and BIFF5 text in its code page. The rest
+// comes from our walk: BIFF8 text, shared or not (freexl reads no string that goes on
+// over more than one record boundary), booleans and errors (freexl makes them 0 and 1),
+// formula results (freexl reads none), times (freexl gives only the text of the time of
+// day) and dates (freexl counts their days one at a time, and wrongly after 28.02.2100),
+// which are days counted here as the .xlsx reader counts them.
 #include <fcntl.h>
 #include <freexl.h>
 #include <sys/mman.h>
@@ -609,7 +610,7 @@ std::optional<FormatError> SharedStrings(const std::vector<std::string_view>& pa
 
 // A cell freexl does not give, or gives otherwise: we make it from our own walk.
 struct Overlay {
-  enum class What : std::uint8_t { Boolean, Error, Number, Text, Unread };
+  enum class What : std::uint8_t { Boolean, Error, Number, Date, DateTime, Text, Unread };
   std::uint32_t key;  // row * 256 + column
   What what;
   std::uint8_t code;  // the boolean, or the error code
@@ -628,6 +629,7 @@ struct PreparedSheet {
 
 struct Prepared {
   std::string stream;  // what freexl reads
+  bool date1904 = false;
   std::vector<PreparedSheet> sheets;
   Texts texts;  // the shared strings, then the BIFF8 cells' own texts
 };
@@ -764,15 +766,6 @@ class Preparer {
   }
 
   Shows ShowsOf(std::uint16_t xf) const { return xf < xfShows_.size() ? xfShows_[xf] : Shows::Number; }
-
-  // The last serial freexl turns into the right day: it counts 2100 a leap year.
-  std::int64_t LastTrueSerial() const {
-    const sys_days last = sys_days{2100y / February / 28};
-    return date1904_ ? (last - sys_days{1904y / January / 1}).count()
-                     : (last - sys_days{1899y / December / 30}).count();
-  }
-  static_assert((sys_days{2100y / February / 28} - sys_days{1899y / December / 30}).count() == 73109);
-  static_assert((sys_days{2100y / February / 28} - sys_days{1904y / January / 1}).count() == 71647);
 
   // One worksheet's cells: those freexl reads go to `cells` as records, the others to
   // the sheet's overlays; `rows` and `columns` grow to hold them all.
@@ -960,18 +953,11 @@ class Preparer {
           Add(at.row, at.column, Overlay::What::Number, 0, value);
           return std::nullopt;
         case Shows::Date:
-        case Shows::DateTime: {
-          const double serial = std::floor(value);
-          if (serial < 1 || serial > static_cast<double>(owner_.LastTrueSerial())) {
-            Add(at.row, at.column, Overlay::What::Number, 0, value);
-            return std::nullopt;
-          }
-          owner_.dateDays_ += static_cast<std::uint64_t>(serial);
-          if (owner_.dateDays_ > owner_.limits_.maxDateDays) {
-            return TooLarge("Çalışma kitabında çok fazla tarih hücresi var.");
-          }
-          break;
-        }
+          Add(at.row, at.column, Overlay::What::Date, 0, value);
+          return std::nullopt;
+        case Shows::DateTime:
+          Add(at.row, at.column, Overlay::What::DateTime, 0, value);
+          return std::nullopt;
       }
       std::string payload;
       Put16(payload, at.row);
@@ -1123,6 +1109,7 @@ class Preparer {
     }
     stream += sheets;
     prepared.texts = std::move(texts_);
+    prepared.date1904 = date1904_;
     return prepared;
   }
 
@@ -1146,7 +1133,6 @@ class Preparer {
   Texts texts_;
   std::size_t strings_ = 0;  // of texts_, the shared strings
   std::unordered_map<std::size_t, Substream> substreams_;
-  std::uint64_t dateDays_ = 0;
   std::vector<std::uint64_t> taken_;  // the current sheet's cells so far, a bit each, as far as the last row
 };
 
@@ -1249,6 +1235,7 @@ class XlsReader final : public RowReader {
       if (auto* failure = std::get_if<FormatError>(&prepared)) return Refuse(*failure);
       sheets_ = std::move(std::get<Prepared>(prepared).sheets);
       texts_ = std::move(std::get<Prepared>(prepared).texts);
+      date1904_ = std::get<Prepared>(prepared).date1904;
       freexlStream = std::move(std::get<Prepared>(prepared).stream);
     }
     if (auto failure = OpenWithFreexl(freexlStream)) return Refuse(*failure);
@@ -1408,6 +1395,14 @@ class XlsReader final : public RowReader {
         return Cell{ErrorText(overlay.code)};
       case Overlay::What::Number:
         return NumberOf(overlay.number);
+      case Overlay::What::DateTime:
+        return SerialDateCell(overlay.number, date1904_);
+      case Overlay::What::Date: {
+        // A date format shows the day alone.
+        Cell cell = SerialDateCell(overlay.number, date1904_);
+        if (cell.date) cell = DateCell(*cell.date);
+        return cell;
+      }
       case Overlay::What::Text:
         return Cell{std::string(texts_[overlay.index])};
       case Overlay::What::Unread:
@@ -1443,6 +1438,7 @@ class XlsReader final : public RowReader {
   std::vector<std::string> names_;
   std::vector<PreparedSheet> sheets_;
   Texts texts_;
+  bool date1904_ = false;
   bool selected_ = false;
   std::uint32_t rows_ = 0;
   std::uint32_t columns_ = 0;

@@ -118,31 +118,6 @@ Cell TextCell(std::string text) {
 
 constexpr sys_days kLastDay = sys_days{9999y / December / 31};
 
-// A date-formatted number, its time of day rounded to the second. The 1900 system
-// counts as Lotus 1-2-3 did: serial 1 is 1 January 1900 and 60 is a 29 February 1900
-// that never was, so from serial 61 on the days fall one earlier than a plain count
-// from 31 December 1899.
-Cell SerialCell(double serial, bool date1904, const std::string& format) {
-  double whole = std::floor(serial);
-  const sys_days epoch = date1904 ? sys_days{1904y / January / 1} : sys_days{1899y / December / 30};
-  const double last = static_cast<double>((kLastDay - epoch).count());
-  if (whole < 0 || whole > last) return NumberCell(serial, format);
-  auto time = std::llround((serial - whole) * 86400);  // [0, 86400]
-  if (time == 86400) {
-    if (whole < last) {
-      whole += 1;
-      time = 0;
-    } else {
-      time = 86399;
-    }
-  }
-  const int count = static_cast<int>(whole);  // [0, 2958465]
-  if (date1904) return DateTimeCell(epoch + days{count}, seconds{time}, format);
-  if (count == 0) return TextCell("00.01.1900");
-  if (count == 60) return TextCell("29.02.1900");
-  return DateTimeCell(epoch + days{count < 60 ? count + 1 : count}, seconds{time}, format);
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
@@ -749,7 +724,7 @@ class SheetHandler final : public XmlHandler {
         if (value.empty()) return Cell{};
         const auto number = ParseNumber(value);
         if (!number) return Bad("geçersiz sayı");
-        return format_ && format_->date ? SerialCell(*number, date1904_, code) : NumberCell(*number, code);
+        return format_ && format_->date ? SerialDateCell(*number, date1904_, code) : NumberCell(*number, code);
       }
       case CellType::Shared: {
         const auto index = ParseUnsigned<std::size_t>(value);

@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.maxCells = 20'000;
   limits.maxCellBytes = 1024;
   limits.maxSheets = 16;
-  limits.maxDateDays = 20'000'000;  // some 20 ms of freexl's counting
 
   const auto reader = yas::formats::OpenXlsReaderFromBytes(File(input), limits);
   const std::size_t sheets = reader->Sheets().size();

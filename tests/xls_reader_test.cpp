@@ -245,10 +245,10 @@ TEST(XlsReader, ChoosesASheet) {
 }
 
 // xlwt's cells of each kind (the rows of make_xls_fixtures.py's cell_kinds). Times are
-// numbers. The 1900 system's serial 60 is Excel's 29 February 1900, text alone; 73110
-// (01.03.2100) and 0 and -1 lie outside what freexl counts right and stay numbers. A
-// date format drops the time of day; a date-time one keeps it, and a fraction that
-// rounds up to a whole day is the next midnight.
+// numbers. The 1900 system's serials 0 and 60 are Excel's 00.01.1900 and 29 February
+// 1900, text alone; 73110 is 01.03.2100 (freexl alone counts 2100 a leap year); -1 stays
+// a number. A date format drops the time of day; a date-time one keeps it, and a
+// fraction that rounds up to a whole day is the next midnight.
 TEST(XlsReader, CellKindsFromXlwt) {
   const Read read = ReadFixture("hucre_turleri.xls");
   ASSERT_EQ(read.error, std::nullopt) << Message(read.error);
@@ -256,7 +256,7 @@ TEST(XlsReader, CellKindsFromXlwt) {
       {Text("TRUE"), Text("FALSE"), Text("#N/A"), Text("#DIV/0!")},
       {Number(0.5, "0.5"), Number(1.75, "1.75"), Number(0.25, "0.25")},
       {Date(1900y / February / 28, "28.02.1900"), Text("29.02.1900"), Date(1900y / March / 1, "01.03.1900"),
-       Date(2100y / February / 28, "28.02.2100"), Number(73110, "73110"), Number(0, "0"), Number(-1, "-1"),
+       Date(2100y / February / 28, "28.02.2100"), Date(2100y / March / 1, "01.03.2100"), Text("00.01.1900"), Number(-1, "-1"),
        Date(2019y / March / 15, "15.03.2019")},
       {Number(12345678901, "12345678901"), Number(0.1, "0.1"), Number(-2.5, "-2.5"), Number(1e-07, "1e-07"),
        Number(2958465.5, "2958465.5")},
@@ -266,14 +266,14 @@ TEST(XlsReader, CellKindsFromXlwt) {
   EXPECT_EQ(read.rows, expected);
 }
 
-// The 1904 system, which xlwt writes on request: serial 1 is 02.01.1904; serial 0
-// (01.01.1904) is one that freexl counts wrong, so it stays a number.
+// The 1904 system, which xlwt writes on request: serial 0 is 01.01.1904 (freexl alone
+// counts it 02.01.1904), serial 1 02.01.1904.
 TEST(XlsReader, Dates1904) {
   const Read read = ReadFixture("tarih_1904.xls");
   ASSERT_EQ(read.error, std::nullopt) << Message(read.error);
   const std::vector<Row> expected{{Date(2019y / March / 15, "15.03.2019"),
                                    DateTime(2025y / June / 2, 9h + 30min, "02.06.2025 09:30"),
-                                   Date(1904y / January / 2, "02.01.1904"), Number(0, "0")}};
+                                   Date(1904y / January / 2, "02.01.1904"), Date(1904y / January / 1, "01.01.1904")}};
   EXPECT_EQ(read.rows, expected);
 }
 
@@ -557,10 +557,6 @@ TEST(XlsReader, Limits) {
        [](XlsLimits& l, std::size_t n) { l.maxCells = n; }, 101, "Çalışma kitabında çok fazla hücre var (en çok 100)."},
       {"cell text", Workbook({{"a", LabelRecord(0, 0, "x") + LabelRecord(2, 3, "0123456789")}}),
        [](XlsLimits& l, std::size_t n) { l.maxCellBytes = n; }, 10, "D3 hücresindeki metin çok uzun (en çok 9 bayt)."},
-      {"date days",
-       Workbook({{"a", NumberRecord(0, 0, 43539, 1) + NumberRecord(1, 0, 43539, 1) + NumberRecord(2, 0, 9e9, 1)}},
-                dates),
-       [](XlsLimits& l, std::size_t n) { l.maxDateDays = n; }, 87078, "Çalışma kitabında çok fazla tarih hücresi var."},
   };
   for (const Case& c : cases) {
     XlsLimits limits;
