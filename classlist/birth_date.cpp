@@ -20,7 +20,17 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // space, or one of the Unicode spaces a web page or a word processor leaves.
 std::size_t SpaceAt(std::string_view s, bool back) {
   if (s.empty()) return 0;
-  if (IsSpace(back ? s.back() : s.front())) return 1;
+  const char edge = back ? s.back() : s.front();
+  if (IsSpace(edge)) return 1;
+  // Every other space is two or three bytes, led by C2, E2, E3 or EF: anything else at
+  // the edge ends the look.
+  if (static_cast<unsigned char>(edge) < 0x80) return 0;
+  const auto lead = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == 0xC2 || b == 0xE2 || b == 0xE3 || b == 0xEF;
+  };
+  const std::size_t n = s.size();
+  if (back ? !((n >= 2 && lead(s[n - 2])) || (n >= 3 && lead(s[n - 3]))) : !lead(edge)) return 0;
   static constexpr std::string_view kSpaces[] = {
       "\xC2\xA0",                                                  // U+00A0 no-break space
       "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",  // U+2000-U+200B

@@ -27,7 +27,14 @@ bool CellLooksLikeDate(const Row& row, std::size_t column) {
   return column < row.size() && LooksLikeDate(ReadBirthDate(row[column]));
 }
 
-bool Filled(const Cell& cell) { return !TrimSpaces(cell.text).empty() || cell.uncachedFormula; }
+bool Filled(const Cell& cell) {
+  if (cell.uncachedFormula) return true;
+  if (cell.text.empty()) return false;
+  // Most cells start with what they hold; only the others need trimming.
+  const auto first = static_cast<unsigned char>(cell.text.front());
+  if (first > ' ' && first < 0x80) return true;
+  return !TrimSpaces(cell.text).empty();
+}
 
 std::size_t FilledCount(const Row& row) {
   return static_cast<std::size_t>(std::count_if(row.begin(), row.end(), Filled));
@@ -516,7 +523,13 @@ RowRole ListWalker::Next(const Row& row) {
     }
     return RowRole::Other;
   }
-  if (layout_.hasHeader && (record == layout_.headerRecord || IsHeader(row))) {
+  // A child's row holds a date, or a number, in the birth-date column: no header, title
+  // or footer does, so those looks are spared for most rows of a long list.
+  const Cell* dateCell = dateColumn_ < row.size() ? &row[dateColumn_] : nullptr;
+  const bool dateLike = dateCell != nullptr && (dateCell->date || dateCell->number ||
+                                                (!dateCell->text.empty() && dateCell->text.front() >= '0' &&
+                                                 dateCell->text.front() <= '9'));
+  if (layout_.hasHeader && (record == layout_.headerRecord || (!dateLike && IsHeader(row)))) {
     named_.assign(row.size(), false);
     namedCount_ = 0;
     for (std::size_t c = 0; c < row.size(); ++c) {
@@ -531,13 +544,13 @@ RowRole ListWalker::Next(const Row& row) {
     blockChildren_ = 0;
     return RowRole::Header;
   }
-  if (auto section = SectionOfTitle(row)) {
+  if (auto section = dateLike ? std::nullopt : SectionOfTitle(row)) {
     section_ = *section;
     if (std::find(sections_.begin(), sections_.end(), *section) == sections_.end()) sections_.push_back(*section);
     inBlock_ = false;
     return RowRole::Other;
   }
-  if (const auto total = StatedTotal(row)) {
+  if (const auto total = dateLike ? std::nullopt : StatedTotal(row)) {
     if (inBlock_ && *total != blockChildren_) {
       notes_.push_back((section_.empty() ? std::string("Listenin") : section_ + " şubesinin") +
                        " sonundaki toplam " + std::to_string(*total) + " öğrenci diyor, okunan çocuk " +
@@ -551,7 +564,7 @@ RowRole ListWalker::Next(const Row& row) {
     ++blockChildren_;
     return RowRole::Child;
   }
-  const bool dated = dateColumn_ < row.size() && Filled(row[dateColumn_]);
+  const bool dated = dateLike || (dateCell != nullptr && Filled(*dateCell));
   // Besides the date: how many of the header's columns the row fills, and whether it
   // is a note of the report's own (a label, a multi-line title, a lone cell).
   std::size_t named = 0;
