@@ -21,37 +21,17 @@
 #include "formats/xls.h"
 #include "tests/iso_date.h"
 #include "tests/xls_build.h"
+#include "tests/reader_test_support.h"
 
 namespace yas::formats {
-
-void PrintTo(const Cell& cell, std::ostream* out) {
-  *out << '"' << cell.text << '"';
-  if (cell.date) *out << " date " << Iso(*cell.date);
-  if (cell.time.count() != 0) *out << " time " << cell.time.count() << "s";
-  if (cell.number) *out << " number " << *cell.number;
-  if (!cell.format.empty()) *out << " format \"" << cell.format << '"';
-  if (cell.uncachedFormula) *out << " uncached formula";
-}
-
 namespace {
 
 using namespace std::chrono;
 using namespace yas::xls_build;
 using Kind = FormatError::Kind;
 
-struct Read {
-  std::vector<Row> rows;
-  std::optional<FormatError> error;
-};
-
-Read ReadAll(RowReader& reader) {
-  Read read;
-  Row row;
-  while (reader.Next(row)) read.rows.push_back(row);
-  read.error = reader.error();
-  EXPECT_FALSE(reader.Next(row)) << "a finished reader gives no more rows";
-  return read;
-}
+using testing_readers::Read;
+using testing_readers::ReadAll;
 
 std::string Fixture(const std::string& name) { return std::string(YAS_TEST_DATA) + "/" + name; }
 

@@ -44,7 +44,9 @@ def read_csv(data: bytes):
     return list(csv.reader(io.StringIO(text, newline=""), delimiter=";"))
 
 
-class Lists(unittest.TestCase):
+class InAFolder(unittest.TestCase):
+    """A test with a folder of its own for the lists it writes and the files it gets."""
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.addCleanup(self.dir.cleanup)
@@ -56,6 +58,9 @@ class Lists(unittest.TestCase):
         with open(self.path(name), "wb") as f:
             f.write(data)
         return self.path(name)
+
+
+class Lists(InAFolder):
 
     def check_statuses(self, rows, date_column=2):
         header, body = rows[0], rows[1:]
@@ -219,20 +224,8 @@ class Lists(unittest.TestCase):
         self.assertRegex(run("--version").stdout.decode(), r"^yasliste \d+\.\d+")
         self.assertEqual(run("--bilinmeyen").returncode, 2)
 
-class FilesOfficesHave(unittest.TestCase):
+class FilesOfficesHave(InAFolder):
     """The files school offices really have, from independent writers (tests/data/make_*)."""
-
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.addCleanup(self.dir.cleanup)
-
-    def path(self, name):
-        return os.path.join(self.dir.name, name)
-
-    def write(self, name, data: bytes):
-        with open(self.path(name), "wb") as f:
-            f.write(data)
-        return self.path(name)
 
     # The e-Okul report of tests/data/make_xls_fixtures.py: two sections, I and İ, 9 children.
     EOKUL_CHILDREN = [("Zeynep", "1/I", "79"), ("Mustafa Emir", "1/I", "78"), ("Ayşe Nur", "1/I", "84"),
