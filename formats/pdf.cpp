@@ -498,6 +498,10 @@ class PagesLayout {
     std::vector<std::vector<Row>>& groups = SectionOf(row).groups;
     if (statusIndex >= groups.size()) groups.resize(statusIndex + 1);
     groups[statusIndex].push_back(row);
+    if (filled_.size() < row.size()) filled_.resize(row.size(), false);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (!filled_[c] && row[c].text.find_first_not_of(" \t") != std::string::npos) filled_[c] = true;
+    }
   }
 
   void AddNote(const std::string& note) {
@@ -546,6 +550,7 @@ class PagesLayout {
   std::unordered_map<std::string, std::size_t> sectionIndex_;
   std::vector<QString> notes_;
   std::size_t notesLeftOut_ = 0;
+  std::vector<bool> filled_;  // the columns some printed row has text in
 };
 
 bool PagesLayout::NumberedByList() const {
@@ -556,7 +561,8 @@ bool PagesLayout::NumberedByList() const {
 }
 
 // All but Durum, which the group's heading already says (the last three are Ay, Durum,
-// Açıklama), and the section, which its heading says.
+// Açıklama), the section, which its heading says, and the list's columns that no child
+// fills (those a report's merged cells leave empty).
 std::vector<std::size_t> PagesLayout::Shown() const {
   std::vector<std::size_t> shown;
   const std::size_t n = info_.header.size();
@@ -564,6 +570,7 @@ std::vector<std::size_t> PagesLayout::Shown() const {
   for (std::size_t c = 0; c < n; ++c) {
     if (n >= 3 && c == n - 2) continue;
     if (c == info_.sectionColumn) continue;
+    if (n >= 3 && c < n - 3 && !filled_.empty() && (c >= filled_.size() || !filled_[c])) continue;
     if (NumberedByList() && c == *info_.numberColumn) continue;
     shown.push_back(c);
   }

@@ -795,6 +795,31 @@ TEST_F(PdfTest, StackedSections) {
 
 // Every note is printed, in order, in one box near the top, under "Uyarı" for one and
 // "Uyarılar" for several, however many pages the box takes.
+// A report's merged cells leave columns that no child fills: the printed table leaves
+// them out; a column some child fills stays, however few.
+TEST_F(PdfTest, ColumnsNoChildFillsAreLeftOut) {
+  ReportInfo info = ClassList();
+  info.header = {"S.No", "Adı", "Sütun 3", "Doğum Tarihi", "Veli Telefonu", "Ay", "Durum", "Açıklama"};
+  info.headerInRows = true;
+  info.numberColumn = 0;
+  const auto child = [&](int number, const std::string& name, const char* phone) {
+    return Child{name, 0,
+                 {Number(number), Text(name), Text(""), Date(2019, 4, 10), Text(phone), Number(77),
+                  Text(info.statuses[0].code), Text("kaydı zorunlu")}};
+  };
+  const std::vector<Child> rows = {
+      {"", kHeaderRow, {Text("S.No"), Text("Adı"), Text(""), Text("Doğum Tarihi"), Text("Veli Telefonu")}},
+      child(1, "İlayda Işık", ""),
+      child(2, "Ömer Yıldız", "0532 111 22 33"),
+  };
+  const fs::path file = File("bos-sutun.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, rows, {})));
+  const std::string all = Joined(Pages(file));
+  EXPECT_EQ(all.find("Sütun 3"), std::string::npos) << all;
+  EXPECT_NE(all.find("Veli Telefonu"), std::string::npos) << all;
+  EXPECT_NE(all.find("0532 111 22 33"), std::string::npos) << all;
+}
+
 TEST_F(PdfTest, Notes) {
   for (const int count : {1, 90}) {
     SCOPED_TRACE(count);
