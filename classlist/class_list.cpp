@@ -79,18 +79,6 @@ bool IsBirthWords(std::string_view folded) {
 }
 
 // The sentence that names a column for the user: “Doğum Tarihi” (14. sütun).
-std::string ColumnLabel(const Row* header, std::size_t column) {
-  std::string label;
-  if (header && column < header->size() && Filled((*header)[column])) {
-    std::string name((*header)[column].text);
-    std::replace(name.begin(), name.end(), '\n', ' ');
-    label = "“" + name + "” (" + std::to_string(column + 1) + ". sütun)";
-  } else {
-    label = std::to_string(column + 1) + ". sütun";
-  }
-  return label;
-}
-
 std::string HeaderName(const Row* header, std::size_t column) {
   if (header && column < header->size() && Filled((*header)[column])) {
     std::string name(TrimSpaces((*header)[column].text));
@@ -98,6 +86,13 @@ std::string HeaderName(const Row* header, std::size_t column) {
     return name;
   }
   return std::to_string(column + 1) + ". sütun";
+}
+
+// The column as a message names it: “Doğum Tarihi” (14. sütun), or 14. sütun.
+std::string ColumnLabel(const Row* header, std::size_t column) {
+  const bool named = header && column < header->size() && Filled((*header)[column]);
+  return named ? "“" + HeaderName(header, column) + "” (" + std::to_string(column + 1) + ". sütun)"
+               : HeaderName(header, column);
 }
 
 // The columns holding dates in at least half of their filled cells from `from` on.

@@ -139,41 +139,27 @@ std::variant<OpenedList, std::string> OpenList(const std::string& path) {
     return Named(path) + " okunamadı ya da " + std::to_string(limit >> 20) + " MB sınırından büyük.";
   };
 
-  if (IsZip(head)) {
-    if (formats::IsOdsPackage(head)) {
-      if (path != "-") {
-        opened.stream.reset();
-        opened.reader = formats::OpenOdsReader(path);
-        return opened;
-      }
-      const formats::OdsLimits limits;
-      auto bytes = allBytes(limits.maxFileBytes);
-      if (!bytes) return tooLarge(limits.maxFileBytes);
-      opened.reader = formats::OpenOdsReaderFromBytes(std::move(*bytes), limits);
-      return opened;
-    }
+  // A workbook: its reader opens a file by its path, standard input whole.
+  using Result = std::variant<OpenedList, std::string>;
+  const auto workbook = [&]<typename Limits>(Limits limits, auto fromPath, auto fromBytes) -> Result {
+    opened.stream.reset();
     if (path != "-") {
-      opened.stream.reset();
-      opened.reader = formats::OpenXlsxReader(path);
-      return opened;
+      opened.reader = fromPath(path, limits);
+      return std::move(opened);
     }
-    const formats::XlsxLimits limits;
     auto bytes = allBytes(limits.maxFileBytes);
     if (!bytes) return tooLarge(limits.maxFileBytes);
-    opened.reader = formats::OpenXlsxReaderFromBytes(std::move(*bytes), limits);
-    return opened;
+    opened.reader = fromBytes(std::move(*bytes), limits);
+    return std::move(opened);
+  };
+  if (IsZip(head) && formats::IsOdsPackage(head)) {
+    return workbook(formats::OdsLimits{}, formats::OpenOdsReader, formats::OpenOdsReaderFromBytes);
+  }
+  if (IsZip(head)) {
+    return workbook(formats::XlsxLimits{}, formats::OpenXlsxReader, formats::OpenXlsxReaderFromBytes);
   }
   if (IsOle2(head)) {
-    if (path != "-") {
-      opened.stream.reset();
-      opened.reader = formats::OpenXlsReader(path);
-      return opened;
-    }
-    const formats::XlsLimits limits;
-    auto bytes = allBytes(limits.maxFileBytes);
-    if (!bytes) return tooLarge(limits.maxFileBytes);
-    opened.reader = formats::OpenXlsReaderFromBytes(std::move(*bytes), limits);
-    return opened;
+    return workbook(formats::XlsLimits{}, formats::OpenXlsReader, formats::OpenXlsReaderFromBytes);
   }
   if (formats::LooksLikeHtml(head)) {
     const formats::HtmlLimits limits;
