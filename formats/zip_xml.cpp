@@ -35,11 +35,6 @@ std::optional<int> Digits(std::string_view text) {
 
 // ---- Messages and small parses
 
-std::string SizeText(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
-  return std::to_string(bytes) + " bayt";
-}
-
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kMax = 24;
   std::string out = "\"";
@@ -48,18 +43,6 @@ std::string Quoted(std::string_view text) {
   for (char c : text.substr(0, end)) out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
   if (end < text.size()) out += "…";
   return out + "\"";
-}
-
-std::string ColumnName(std::uint64_t column) {
-  std::string name;
-  for (; column > 0; column = (column - 1) / 26) {
-    name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
-  }
-  return name;
-}
-
-std::string CellName(std::uint64_t column, std::uint64_t row) {
-  return ColumnName(column) + std::to_string(row);
 }
 
 FormatError PartError(const DocumentWords& words, Kind kind, const std::string& part, std::string_view what) {

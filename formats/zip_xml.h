@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the zipped-XML readers (.xlsx, .ods) share: the package opened with its size
-// checked, a part inflated a chunk at a time within a limit, and expat fed with the
-// element depth and token size bounded and no DTD. Internal to the readers.
+// checked, a part inflated a chunk at a time within a limit, expat fed with the element
+// depth and token size bounded and no DTD, and a reader's start on its package. Internal
+// to the readers.
 #pragma once
 
 #include <expat.h>
@@ -16,8 +17,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "formats/reader_support.h"
 #include "formats/table.h"
 
 namespace yas::formats::zipxml {
@@ -36,13 +39,8 @@ struct DocumentWords {
 
 // ---- Messages and small parses
 
-// "64 MB" for whole megabytes, else "1000 bayt".
-std::string SizeText(std::size_t bytes);
 // A value from the file inside a message: short, on one line, in quotes.
 std::string Quoted(std::string_view text);
-// Spreadsheet column letters: 1 -> "A", 28 -> "AB".
-std::string ColumnName(std::uint64_t column);
-std::string CellName(std::uint64_t column, std::uint64_t row);
 
 // "Çalışma kitabının xl/styles.xml bölümü" followed by `what` (which starts with the
 // suffix it needs: " bozuk.", "nde ...").
@@ -227,6 +225,37 @@ class ZipPackage {
   std::size_t maxFileBytes_ = 0;
   std::string bytes_;  // before zip_, which reads it
   ZipPtr zip_;
+};
+
+// A reader of either format: its package opened from a file or from bytes, then
+// OpenPackage() reads what the format needs before the first sheet. The package is built
+// before the parts and streams of the reader derived from this, and outlives them.
+class PackageReader : public RowReader {
+ public:
+  void OpenFile(const std::string& path) {
+    if (auto error = package_.OpenFile(path, maxFileBytes_)) return Refuse(*error);
+    OpenPackage();
+  }
+
+  void OpenBytes(std::string bytes) {
+    if (auto error = package_.OpenBytes(std::move(bytes), maxFileBytes_)) return Refuse(*error);
+    OpenPackage();
+  }
+
+  const std::optional<FormatError>& error() const override { return error_; }
+
+ protected:
+  PackageReader(const DocumentWords& words, std::size_t maxFileBytes)
+      : package_(words), maxFileBytes_(maxFileBytes) {}
+
+  virtual void OpenPackage() = 0;
+  void Refuse(FormatError error) { error_ = std::move(error); }
+
+  ZipPackage package_;
+  std::optional<FormatError> error_;
+
+ private:
+  std::size_t maxFileBytes_;
 };
 
 }  // namespace yas::formats::zipxml
