@@ -4,7 +4,7 @@
 #include "ui/application.h"
 
 int main(int argc, char* argv[]) {
-  if (!yas::ChooseDisplay()) return 1;
+  if (!yas::ChooseDisplay("Kayıt Listesi")) return 1;
   yas::Application app(argc, argv);
   yas::InstallQtTranslations(app);
   return yas::listwindow::Run(QCoreApplication::arguments());

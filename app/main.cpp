@@ -7,7 +7,7 @@
 #include "ui/qt_dates.h"
 
 int main(int argc, char* argv[]) {
-  if (!yas::ChooseDisplay()) return 1;
+  if (!yas::ChooseDisplay("YasHesap")) return 1;
   yas::Application app(argc, argv);
   yas::InstallQtTranslations(app);
   const yas::QtClock clock;

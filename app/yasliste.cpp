@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // yasliste: a class list in, every child's months, enrolment status and its explanation
 // out, under the rule set in force.
-#include <QGuiApplication>
-
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "classlist/class_list.h"
@@ -76,6 +75,20 @@ struct Options {
   std::string input = "-";
   bool ranges = false;
 };
+
+// The options that say where the list is, as the engine's failure asks.
+std::string OptionHint(const classlist::WhereToSay& say) {
+  using What = classlist::WhereToSay::What;
+  switch (say.what) {
+    case What::Nothing: return {};
+    case What::DateColumn:
+      return say.example.empty() ? " Doğum tarihi sütununu --date-column ile belirtin."
+                                 : " Doğru sütunu --date-column ile belirtin, örneğin --date-column \"" +
+                                       say.example + "\".";
+    case What::SheetAndDateColumn: return " Sayfayı --sheet, sütunu --date-column ile belirtin.";
+  }
+  return {};
+}
 
 int Fail(const std::string& message) {
   std::cerr << "yasliste: " << message << '\n';
@@ -163,49 +176,48 @@ int WriteRanges(const Options& options, const enrolment::RuleSet& rules, int sch
   return kAllComputed;
 }
 
-}  // namespace
+// One option's value into `options`; the exit status where the value is refused.
+std::optional<int> SetOption(const std::string& arg, const std::string& v, Options& options) {
+  if (arg == "--year") {
+    options.year = ParseYear(v);
+    if (!options.year) return Fail("--year dört haneli bir yıl ister (1601–9998): “" + v + "”");
+  } else if (arg == "--rules") {
+    options.rules = v;
+  } else if (arg == "--output") {
+    options.output = v;
+  } else if (arg == "--sheet") {
+    options.sheet = v;
+  } else if (arg == "--header-row") {
+    if (v.empty() || v.size() > 7 || v.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(v) == 0) {
+      return Fail("--header-row 1 ya da daha büyük bir satır numarası ister: “" + v + "”");
+    }
+    options.headerRow = std::stoul(v);
+  } else {
+    options.dateColumn = v;
+  }
+  return std::nullopt;
+}
 
-int main(int argc, char* argv[]) {
-  std::ios::sync_with_stdio(false);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+// The command line as options; or the exit status where the run ends with it: help,
+// the version, a mistake.
+std::variant<Options, int> ParseArguments(const std::vector<std::string>& args) {
   Options options;
   bool inputGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    const auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
     if (arg == "--help" || arg == "-h") {
       std::cout << kHelp;
-      return 0;
+      return kAllComputed;
     } else if (arg == "--version") {
       std::cout << "yasliste " YAS_VERSION "\n";
-      return 0;
+      return kAllComputed;
     } else if (arg == "--ranges") {
       options.ranges = true;
     } else if (arg == "--year" || arg == "--rules" || arg == "--output" || arg == "--date-column" ||
                arg == "--sheet" || arg == "--header-row") {
-      const std::optional<std::string> v = value();
-      if (!v) return Fail(arg + " bir değer ister. Yardım için: yasliste --help");
-      if (arg == "--year") {
-        options.year = ParseYear(*v);
-        if (!options.year) return Fail("--year dört haneli bir yıl ister (1601–9998): “" + *v + "”");
-      } else if (arg == "--rules") {
-        options.rules = v;
-      } else if (arg == "--output") {
-        options.output = v;
-      } else if (arg == "--sheet") {
-        options.sheet = v;
-      } else if (arg == "--header-row") {
-        if (v->empty() || v->size() > 7 || v->find_first_not_of("0123456789") != std::string::npos ||
-            std::stoul(*v) == 0) {
-          return Fail("--header-row 1 ya da daha büyük bir satır numarası ister: “" + *v + "”");
-        }
-        options.headerRow = std::stoul(*v);
-      } else {
-        options.dateColumn = v;
-      }
+      if (i + 1 >= args.size()) return Fail(arg + " bir değer ister. Yardım için: yasliste --help");
+      if (const auto refused = SetOption(arg, args[++i], options)) return *refused;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
       return Fail("bilinmeyen seçenek “" + arg + "”. Yardım için: yasliste --help");
     } else if (inputGiven) {
@@ -216,28 +228,23 @@ int main(int argc, char* argv[]) {
     }
   }
   if (options.ranges && inputGiven) return Fail("--ranges liste okumaz; dosya adını çıkarın.");
+  return options;
+}
 
-  auto chosen = ChooseRules(options);
-  if (auto* why = std::get_if<std::string>(&chosen)) return Fail(*why);
-  const enrolment::RuleSet& rules = std::get<enrolment::RuleSet>(chosen);
-  const int schoolYear = options.year.value_or(enrolment::CurrentSchoolYear(rules, Today()));
-
-  // PDF pages are laid out with Qt's fonts and painter; no window is ever shown.
-  std::optional<QGuiApplication> gui;
-  if (options.output && classlist::OutputKindOf(*options.output) == classlist::OutputKind::Pdf) {
-    static int guiArgc = 3;
-    static char name[] = "yasliste", platform[] = "-platform", offscreen[] = "offscreen";
-    static char* guiArgv[] = {name, platform, offscreen, nullptr};
-    // Qt's own notes (a missing XDG_RUNTIME_DIR, font fallbacks) are in English and not
-    // about the list: standard error carries this program's Turkish lines alone.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-      if (type == QtFatalMsg) std::cerr << "yasliste: " << message.toStdString() << '\n';
-    });
-    gui.emplace(guiArgc, guiArgv);
+// What was read, so that a list read from the wrong place cannot pass unnoticed.
+int Report(const classlist::ListSummary& summary) {
+  if (!summary.sheet.empty()) std::cerr << "yasliste: sayfa: " << summary.sheet << '\n';
+  std::cerr << "yasliste: doğum tarihi sütunu: " << summary.dateColumn << '\n';
+  for (const std::string& note : summary.notes) std::cerr << "yasliste: uyarı: " << note << '\n';
+  if (summary.errors > 0) {
+    std::cerr << "yasliste: " << summary.rows << " çocuğun " << summary.errors
+              << " tanesi HATA; nedenleri Açıklama sütununda.\n";
+    return kSomeErrors;
   }
+  return kAllComputed;
+}
 
-  if (options.ranges) return WriteRanges(options, rules, schoolYear);
-
+int WriteList(const Options& options, const enrolment::RuleSet& rules, int schoolYear) {
   auto list = classlist::OpenList(options.input);
   if (auto* why = std::get_if<std::string>(&list)) return Fail(*why);
   classlist::OpenedList& opened = std::get<classlist::OpenedList>(list);
@@ -256,18 +263,24 @@ int main(int argc, char* argv[]) {
   const auto outcome = classlist::ProcessList(*opened.reader, destination.writer(), rules, listOptions);
   if (const auto* failure = std::get_if<classlist::ListFailure>(&outcome)) {
     const std::string name = options.input == "-" ? "standart girdi" : options.input;
-    return Fail(name + ": " + failure->message + (failure->hint.empty() ? "" : " " + failure->hint));
+    return Fail(name + ": " + failure->message + OptionHint(failure->say));
   }
   if (auto why = destination.Commit()) return Fail(*why);
-  const classlist::ListSummary& summary = std::get<classlist::ListSummary>(outcome);
-  // What was read, so that a list read from the wrong place cannot pass unnoticed.
-  if (!summary.sheet.empty()) std::cerr << "yasliste: sayfa: " << summary.sheet << '\n';
-  std::cerr << "yasliste: doğum tarihi sütunu: " << summary.dateColumn << '\n';
-  for (const std::string& note : summary.notes) std::cerr << "yasliste: uyarı: " << note << '\n';
-  if (summary.errors > 0) {
-    std::cerr << "yasliste: " << summary.rows << " çocuğun " << summary.errors
-              << " tanesi HATA; nedenleri Açıklama sütununda.\n";
-    return kSomeErrors;
-  }
-  return kAllComputed;
+  return Report(std::get<classlist::ListSummary>(outcome));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  std::ios::sync_with_stdio(false);
+  const auto parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const Options& options = std::get<Options>(parsed);
+
+  auto chosen = ChooseRules(options);
+  if (auto* why = std::get_if<std::string>(&chosen)) return Fail(*why);
+  const enrolment::RuleSet& rules = std::get<enrolment::RuleSet>(chosen);
+  const int schoolYear = options.year.value_or(enrolment::CurrentSchoolYear(rules, Today()));
+  if (options.ranges) return WriteRanges(options, rules, schoolYear);
+  return WriteList(options, rules, schoolYear);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -59,11 +60,18 @@ struct LayoutOptions {
   bool sectionColumn = true;              // a list with sections gets a Şube column
 };
 
+// What the user could say to settle where a list is; the command line names its options
+// for it, a window offers its own way.
+struct WhereToSay {
+  enum class What { Nothing, DateColumn, SheetAndDateColumn } what = What::Nothing;
+  std::string example;  // a column's header text that would do, where one is known
+};
+
 // Why no layout: the sentence, and whether another sheet may hold the list.
 struct LayoutFailure {
   enum class Kind { Empty, NotFound, Ambiguous, BadOption } kind;
   std::string message;
-  std::string hint;  // which command-line option to use; a window offers its own way
+  WhereToSay say;
 };
 
 // Finds the header row, below any title rows (the first row that names the birth date,
@@ -73,12 +81,12 @@ struct LayoutFailure {
 // could be it, it refuses and names them.
 std::variant<Layout, LayoutFailure> FindListLayout(const std::vector<formats::Row>& sample,
                                                    const LayoutOptions& options);
-// The same, with the failure as its sentence only, and no Şube column.
+// The same with no Şube column, the failure as its sentence only.
 std::variant<Layout, std::string> FindLayout(const std::vector<formats::Row>& sample,
                                              const std::optional<std::string>& dateColumn);
 
 // What a record of the sheet is, once the layout is known.
-enum class RowRole {
+enum class RowRole : std::uint8_t {
   Child,   // evaluated
   Header,  // the header row, or a stacked section's own
   Other,   // above the first header, a section's title, a teacher's line, a footer
@@ -104,6 +112,7 @@ class ListWalker {
 
  private:
   bool IsHeader(const formats::Row& row) const;
+  void StartBlock(const formats::Row& header, bool stacked);
   const Layout& layout_;
   std::size_t record_ = 0;
   std::size_t dateColumn_ = 0;
@@ -150,13 +159,19 @@ struct RowResult {
   std::string error;
 };
 
-RowResult EvaluateRow(const formats::Row& row, const Layout& layout,
-                      const enrolment::RuleSet& rules, int schoolYear);
-// A child's row, its birth date in `dateColumn` (a stacked section's may move).
+// Every child's row is judged by these: its birth date read from `dateColumn` (a stacked
+// section's header may move it), the rules' verdict on it (kind, band, months; no words),
+// and the status index of that verdict. The window's table, its counts and every file
+// written go through the same three.
+BirthDate ReadChildBirth(const formats::Row& row, const Layout& layout, std::size_t dateColumn);
+RowResult JudgeBirthDate(const BirthDate& birth, const enrolment::RuleSet& rules, int schoolYear);
+std::optional<std::size_t> StatusOf(const RowResult& result, const enrolment::RuleSet& rules);
+
+// A child's row judged, with the reason in words where it gets HATA.
 RowResult EvaluateChild(const formats::Row& row, const Layout& layout, std::size_t dateColumn,
                         const enrolment::RuleSet& rules, int schoolYear);
-RowResult EvaluateBirthDate(const BirthDate& birth, std::string_view text,
-                            const enrolment::RuleSet& rules, int schoolYear);
+RowResult EvaluateRow(const formats::Row& row, const Layout& layout,
+                      const enrolment::RuleSet& rules, int schoolYear);
 
 // The output row: the input cells padded to the layout's width, the three result cells,
 // then any cells beyond the width (never dropped). A parsed birth date becomes a real
@@ -189,7 +204,7 @@ struct ListSummary {
 // where the list is (the sheet, the header row, the birth-date column), how.
 struct ListFailure {
   std::string message;
-  std::string hint;                 // the command-line options that would say it
+  WhereToSay say;
   bool askWhere = false;            // the file was read, but where the list is is unclear
   std::vector<std::string> sheets;  // the workbook's sheets, to choose from
 };
@@ -204,6 +219,28 @@ struct SheetLayout {
 };
 struct ListOptions;
 std::variant<SheetLayout, ListFailure> ChooseSheet(formats::RowReader& reader, const ListOptions& options);
+
+// Writes a list's records in their places (ReportInfo::headerInRows): a child's with its
+// result (EvaluateChild) and its section, a header with the names of the added columns,
+// every other record as it stands; blank records only where a filled one follows, so
+// that trailing ones are not written. yasliste and the window both write through it.
+class ListOutput {
+ public:
+  ListOutput(formats::ListWriter& writer, const Layout& layout, const enrolment::RuleSet& rules,
+             int schoolYear, const std::string& listName);
+  void Add(const formats::Row& input, RowRole role, std::size_t dateColumn, const std::string& section);
+  // The notes go below the list; then the writer finishes.
+  std::variant<ListSummary, ListFailure> Finish(std::vector<std::string> notes);
+
+ private:
+  formats::ListWriter& writer_;
+  const Layout& layout_;
+  const enrolment::RuleSet& rules_;
+  int schoolYear_;
+  ListSummary summary_;
+  std::vector<formats::Row> blanks_;
+  formats::Row output_;
+};
 
 // Picks the sheet (the chosen one, else the first whose sample has a birth-date column),
 // finds the layout from its first kSampleRows, and writes every record of it through

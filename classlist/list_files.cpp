@@ -12,24 +12,14 @@
 #include <fstream>
 #include <iostream>
 
+#include "classlist/format_parts.h"
 #include "formats/csv.h"
-#include "formats/html_table.h"
-#include "formats/ods.h"
-#include "formats/pdf.h"
-#include "formats/xls.h"
-#include "formats/xlsx.h"
 
 namespace yas::classlist {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return s;
-}
 
 // What the first bytes say about a file that is no list at all.
 std::optional<std::string> RefuseByContent(std::string_view head) {
@@ -47,12 +37,26 @@ bool IsOle2(std::string_view head) {
 
 bool IsZip(std::string_view head) { return head.substr(0, 4) == std::string_view("PK\x03\x04", 4); }
 
+// Whether a file may be a web page: its first character past a byte-order mark and white
+// space is '<'. Zero bytes are passed over too, so that UTF-16 is seen through. The
+// web pages' part decides; a list in CSV or text never needs it.
+bool MayBeMarkup(std::string_view head) {
+  for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    if (head.starts_with(mark)) {
+      head.remove_prefix(mark.size());
+      break;
+    }
+  }
+  const std::size_t first = head.find_first_not_of(std::string_view(" \t\n\r\f\v\0", 7));
+  return first != std::string_view::npos && head[first] == '<';
+}
+
 // Standard input cannot be rewound: this gives the bytes already looked at first, then
 // the rest as it comes.
 class PrefixedInput : public std::istream {
  public:
-  PrefixedInput(std::string prefix, std::istream& rest)
-      : std::istream(&buffer_), buffer_(std::move(prefix), *rest.rdbuf()) {}
+  PrefixedInput(std::string prefix, std::istream& rest, std::unique_ptr<std::istream> owned = {})
+      : std::istream(&buffer_), owned_(std::move(owned)), buffer_(std::move(prefix), *rest.rdbuf()) {}
 
  private:
   class Buffer : public std::streambuf {
@@ -75,10 +79,9 @@ class PrefixedInput : public std::istream {
     std::streambuf& rest_;
     char chunk_[1 << 16];
   };
+  std::unique_ptr<std::istream> owned_;
   Buffer buffer_;
 };
-
-std::string Named(const std::string& path) { return path == "-" ? "Standart girdi" : path; }
 
 }  // namespace
 
@@ -105,23 +108,22 @@ std::string SystemErrorText(int error) {
   }
 }
 
-std::variant<OpenedList, std::string> OpenList(const std::string& path) {
+namespace {
+
+// Opens what `input` reads by its content. `path` names a file a workbook's reader can open
+// again by itself; an empty one means a stream read once (a workbook is taken in whole).
+// `name` says what is read in messages.
+std::variant<OpenedList, std::string> OpenListAt(std::istream& input, std::unique_ptr<std::istream> owned,
+                                                 const std::string& path, const std::string& name) {
   OpenedList opened;
-  std::istream* in = &std::cin;
-  if (path != "-") {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return path + " bir klasör, liste dosyası değil.";
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*file) return path + " açılamıyor: " + SystemErrorText(errno) + ".";
-    in = file.get();
-    opened.stream = std::move(file);
-  }
+  std::istream* in = &input;
+  opened.stream = std::move(owned);
   // Enough of the file to tell its kind by content, whatever its name says: an .xls
   // may be a BIFF workbook, a web page's table, or a workbook of another kind.
   std::string head(4096, '\0');
   in->read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in->gcount()));
-  if (in->bad()) return Named(path) + " okunamıyor.";
+  if (in->bad()) return name + " okunamıyor.";
   in->clear();
 
   // Formats read whole: a workbook from standard input is taken in first, within its limit.
@@ -136,43 +138,55 @@ std::variant<OpenedList, std::string> OpenList(const std::string& path) {
     return bytes;
   };
   const auto tooLarge = [&](std::size_t limit) {
-    return Named(path) + " okunamadı ya da " + std::to_string(limit >> 20) + " MB sınırından büyük.";
+    return name + " okunamadı ya da " + std::to_string(limit >> 20) + " MB sınırından büyük.";
   };
 
   // A workbook: its reader opens a file by its path, standard input whole.
   using Result = std::variant<OpenedList, std::string>;
   const auto workbook = [&]<typename Limits>(Limits limits, auto fromPath, auto fromBytes) -> Result {
-    opened.stream.reset();
-    if (path != "-") {
+    if (!path.empty()) {
+      opened.stream.reset();
       opened.reader = fromPath(path, limits);
       return std::move(opened);
     }
     auto bytes = allBytes(limits.maxFileBytes);
+    opened.stream.reset();
     if (!bytes) return tooLarge(limits.maxFileBytes);
     opened.reader = fromBytes(std::move(*bytes), limits);
     return std::move(opened);
   };
-  if (IsZip(head) && formats::IsOdsPackage(head)) {
-    return workbook(formats::OdsLimits{}, formats::OpenOdsReader, formats::OpenOdsReaderFromBytes);
-  }
+  // The heavy formats' functions, where the program keeps them (format_parts.h).
+  const formats::FormatModule* part = nullptr;
+  const auto reach = [&](FormatPart which) -> std::optional<std::string> {
+    auto found = FormatsFor(which);
+    if (auto* why = std::get_if<std::string>(&found)) return name + " okunamıyor: " + *why;
+    part = std::get<const formats::FormatModule*>(found);
+    return std::nullopt;
+  };
   if (IsZip(head)) {
-    return workbook(formats::XlsxLimits{}, formats::OpenXlsxReader, formats::OpenXlsxReaderFromBytes);
+    if (auto why = reach(FormatPart::Zip)) return *why;
+    if (part->isOdsPackage(head)) return workbook(formats::OdsLimits{}, part->openOds, part->openOdsBytes);
+    return workbook(formats::XlsxLimits{}, part->openXlsx, part->openXlsxBytes);
   }
   if (IsOle2(head)) {
-    return workbook(formats::XlsLimits{}, formats::OpenXlsReader, formats::OpenXlsReaderFromBytes);
+    if (auto why = reach(FormatPart::Xls)) return *why;
+    return workbook(formats::XlsLimits{}, part->openXls, part->openXlsBytes);
   }
-  if (formats::LooksLikeHtml(head)) {
-    const formats::HtmlLimits limits;
-    auto bytes = allBytes(limits.maxFileBytes);
-    if (!bytes) return tooLarge(limits.maxFileBytes);
-    opened.stream.reset();
-    opened.reader = formats::OpenHtmlTableReader(std::move(*bytes), limits);
-    return opened;
+  if (MayBeMarkup(head)) {
+    if (auto why = reach(FormatPart::Html)) return *why;
+    if (part->looksLikeHtml(head)) {
+      const formats::HtmlLimits limits;
+      auto bytes = allBytes(limits.maxFileBytes);
+      opened.stream.reset();
+      if (!bytes) return tooLarge(limits.maxFileBytes);
+      opened.reader = part->openHtml(std::move(*bytes), limits);
+      return opened;
+    }
   }
-  if (const auto refusal = RefuseByContent(head)) return Named(path) + " " + *refusal;
+  if (const auto refusal = RefuseByContent(head)) return name + " " + *refusal;
 
-  if (path == "-") {
-    opened.stream = std::make_unique<PrefixedInput>(std::move(head), *in);
+  if (path.empty()) {
+    opened.stream = std::make_unique<PrefixedInput>(std::move(head), *in, std::move(opened.stream));
   } else {
     in->seekg(0);
   }
@@ -180,84 +194,24 @@ std::variant<OpenedList, std::string> OpenList(const std::string& path) {
   return opened;
 }
 
-std::optional<OutputKind> OutputKindOf(const fs::path& path) {
-  const std::string ext = Lower(path.extension().string());
-  if (ext == ".csv") return OutputKind::Csv;
-  if (ext == ".xlsx") return OutputKind::Xlsx;
-  if (ext == ".pdf") return OutputKind::Pdf;
-  return std::nullopt;
-}
+}  // namespace
 
-std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
-    const fs::path& destination, const std::string& input) {
-  const std::optional<OutputKind> kind = OutputKindOf(destination);
-  if (!kind) {
-    return "Çıktı dosyasının uzantısı .csv, .xlsx ya da .pdf olmalı: " + destination.string();
-  }
+std::variant<OpenedList, std::string> OpenList(const std::string& path) {
+  if (path == "-") return OpenListFrom(std::cin, {}, "Standart girdi");
   std::error_code ec;
-  if (input != "-" && fs::exists(destination, ec) && fs::equivalent(destination, input, ec)) {
-    return "Çıktı, okunan listenin kendisi olamaz: " + destination.string() +
-           ". Başka bir dosya adı verin.";
-  }
-  if (fs::is_directory(destination, ec)) return destination.string() + " bir klasör.";
-
-  std::unique_ptr<OutputFile> file(new OutputFile);
-  file->destination_ = destination;
-  const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
-  std::string name = ".";
-  name += destination.filename().string();
-  name += ".XXXXXX";
-  std::string pattern = (folder / name).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) {
-    return destination.string() + " yazılamıyor: " + SystemErrorText(errno) + ".";
-  }
-  ::close(fd);
-  file->temporary_ = pattern;
-
-  switch (*kind) {
-    case OutputKind::Csv: {
-      auto stream = std::make_unique<std::ofstream>(file->temporary_, std::ios::binary | std::ios::trunc);
-      file->writer_ = formats::MakeCsvWriter(*stream, /*byteOrderMark=*/true);
-      file->stream_ = std::move(stream);
-      break;
-    }
-    case OutputKind::Xlsx:
-      file->writer_ = formats::MakeXlsxWriter(file->temporary_.string());
-      break;
-    case OutputKind::Pdf:
-      file->writer_ = formats::MakePdfWriter(file->temporary_.string());
-      break;
-  }
-  return file;
+  if (fs::is_directory(path, ec)) return path + " bir klasör, liste dosyası değil.";
+  auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+  if (!*file) return path + " açılamıyor: " + SystemErrorText(errno) + ".";
+  std::istream& in = *file;
+  // A pipe or a device is read once, as it comes: a workbook's reader cannot open it again.
+  struct stat status {};
+  const bool regular = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  return OpenListAt(in, std::move(file), regular ? path : std::string(), path);
 }
 
-OutputFile::~OutputFile() {
-  writer_.reset();
-  stream_.reset();
-  if (!committed_ && !temporary_.empty()) {
-    std::error_code ec;
-    fs::remove(temporary_, ec);
-  }
-}
-
-std::optional<std::string> OutputFile::Commit() {
-  writer_.reset();
-  if (stream_) {
-    stream_->flush();
-    const bool ok = stream_->good();
-    stream_.reset();
-    if (!ok) return destination_.string() + " yazılamadı.";
-  }
-  // mkstemp makes the file private; a list the user writes gets their usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temporary_.c_str(), 0666 & ~mask);
-  std::error_code ec;
-  fs::rename(temporary_, destination_, ec);
-  if (ec) return destination_.string() + " yazılamadı: " + SystemErrorText(ec.value()) + ".";
-  committed_ = true;
-  return std::nullopt;
+std::variant<OpenedList, std::string> OpenListFrom(std::istream& in, std::unique_ptr<std::istream> owned,
+                                                   const std::string& name) {
+  return OpenListAt(in, std::move(owned), {}, name);
 }
 
 std::variant<std::vector<enrolment::RuleSet>, std::string> LoadRuleFolder(const fs::path& folder) {
@@ -271,10 +225,18 @@ std::variant<std::vector<enrolment::RuleSet>, std::string> LoadRuleFolder(const 
   }
   std::sort(files.begin(), files.end());
   std::vector<enrolment::RuleSet> sets;
-  for (const fs::path& file : files) {
-    enrolment::RuleSetResult result = enrolment::LoadRuleSet(file.string());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    enrolment::RuleSetResult result = enrolment::LoadRuleSet(files[i].string());
     if (auto* error = std::get_if<enrolment::RuleSetError>(&result)) return error->message;
-    sets.push_back(std::move(std::get<enrolment::RuleSet>(result)));
+    auto& rules = std::get<enrolment::RuleSet>(result);
+    // A rule set is chosen by its id: two files with one id would leave one unreachable.
+    for (std::size_t j = 0; j < sets.size(); ++j) {
+      if (sets[j].id == rules.id) {
+        return "Kural dosyaları " + files[j].filename().string() + " ve " + files[i].filename().string() +
+               " aynı kimliği (“" + rules.id + "”) taşıyor; birini kaldırın ya da kimliğini değiştirin.";
+      }
+    }
+    sets.push_back(std::move(rules));
   }
   return sets;
 }

@@ -8,10 +8,17 @@ namespace yas::classlist {
 
 namespace {
 
-// A cell is packed as a varint (text length << 2 | has-date | has-number << 1), the date
-// as 4 bytes of days since 1970, the number as 8 bytes, then the text.
+// A cell is packed as a varint (text length << 3 | has-date | has-number << 1 |
+// has-more << 2), the date as 4 bytes of days since 1970, the number as 8 bytes; where
+// it has more, a byte saying which: the time of day as 4 bytes of seconds, the number
+// format as a varint length and its text, a formula without a result; then the text.
 constexpr unsigned kHasDate = 1;
 constexpr unsigned kHasNumber = 2;
+constexpr unsigned kHasMore = 4;
+constexpr unsigned kFlagBits = 3;
+constexpr unsigned kMoreTime = 1;
+constexpr unsigned kMoreFormat = 2;
+constexpr unsigned kMoreUncachedFormula = 4;
 constexpr int kOffsetBits = 40;
 
 void PutVarint(std::string& out, std::uint64_t value) {
@@ -35,23 +42,28 @@ std::uint64_t GetVarint(std::string_view& in) {
 
 struct Packed {
   unsigned flags;
-  std::string_view date, number, text;
+  unsigned more = 0;
+  std::string_view date, number, time, format, text;
 };
+
+std::string_view Take(std::string_view& in, std::size_t bytes) {
+  const std::string_view taken = in.substr(0, bytes);
+  in.remove_prefix(taken.size());
+  return taken;
+}
 
 // Takes one cell off the front of `in`.
 Packed Next(std::string_view& in) {
   const std::uint64_t head = GetVarint(in);
-  Packed cell{static_cast<unsigned>(head & 3), {}, {}, {}};
-  if (cell.flags & kHasDate) {
-    cell.date = in.substr(0, 4);
-    in.remove_prefix(4);
+  Packed cell{static_cast<unsigned>(head & ((1u << kFlagBits) - 1))};
+  if (cell.flags & kHasDate) cell.date = Take(in, 4);
+  if (cell.flags & kHasNumber) cell.number = Take(in, 8);
+  if (cell.flags & kHasMore) {
+    cell.more = in.empty() ? 0 : static_cast<unsigned char>(Take(in, 1).front());
+    if (cell.more & kMoreTime) cell.time = Take(in, 4);
+    if (cell.more & kMoreFormat) cell.format = Take(in, static_cast<std::size_t>(GetVarint(in)));
   }
-  if (cell.flags & kHasNumber) {
-    cell.number = in.substr(0, 8);
-    in.remove_prefix(8);
-  }
-  cell.text = in.substr(0, static_cast<std::size_t>(head >> 2));
-  in.remove_prefix(cell.text.size());
+  cell.text = Take(in, static_cast<std::size_t>(head >> kFlagBits));
   return cell;
 }
 
@@ -61,13 +73,26 @@ void RowStore::Append(const formats::Row& row) {
   thread_local std::string packed;
   packed.clear();
   for (const formats::Cell& cell : row) {
-    const unsigned flags = (cell.date ? kHasDate : 0) | (cell.number ? kHasNumber : 0);
-    PutVarint(packed, (static_cast<std::uint64_t>(cell.text.size()) << 2) | flags);
+    const unsigned more = (cell.time.count() != 0 ? kMoreTime : 0) | (cell.format.empty() ? 0 : kMoreFormat) |
+                          (cell.uncachedFormula ? kMoreUncachedFormula : 0);
+    const unsigned flags = (cell.date ? kHasDate : 0) | (cell.number ? kHasNumber : 0) | (more ? kHasMore : 0);
+    PutVarint(packed, (static_cast<std::uint64_t>(cell.text.size()) << kFlagBits) | flags);
     if (cell.date) {
       const auto days = static_cast<std::int32_t>(cell.date->time_since_epoch().count());
       packed.append(reinterpret_cast<const char*>(&days), sizeof days);
     }
     if (cell.number) packed.append(reinterpret_cast<const char*>(&*cell.number), sizeof(double));
+    if (more) {
+      packed += static_cast<char>(more);
+      if (more & kMoreTime) {
+        const auto seconds = static_cast<std::int32_t>(cell.time.count());
+        packed.append(reinterpret_cast<const char*>(&seconds), sizeof seconds);
+      }
+      if (more & kMoreFormat) {
+        PutVarint(packed, cell.format.size());
+        packed += cell.format;
+      }
+    }
     packed += cell.text;
   }
   AppendPacked(packed);
@@ -138,6 +163,13 @@ void RowStore::Get(std::size_t record, formats::Row& row) const {
       std::memcpy(&number, packed.number.data(), sizeof number);
       cell.number = number;
     }
+    if (packed.more & kMoreTime) {
+      std::int32_t seconds;
+      std::memcpy(&seconds, packed.time.data(), sizeof seconds);
+      cell.time = std::chrono::seconds{seconds};
+    }
+    cell.format.assign(packed.format);
+    cell.uncachedFormula = (packed.more & kMoreUncachedFormula) != 0;
   }
 }
 

@@ -178,6 +178,10 @@ RuleSet ParseChecked(std::string_view text) {
   }
   const json& bands = Required(root, "bands", "");
   if (!bands.is_array() || bands.empty()) throw Refusal{"“bands” boş olmayan bir dizi olmalı"};
+  if (bands.size() > kMaxBands) {
+    throw Refusal{"“bands” en çok " + std::to_string(kMaxBands) + " bant olabilir, " +
+                  std::to_string(bands.size()) + " bant var"};
+  }
   for (std::size_t i = 0; i < bands.size(); ++i) rules.bands.push_back(ParseBand(bands[i], i));
   CheckCoverage(rules.bands);
   return rules;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,5 +55,9 @@ RuleSetResult LoadRuleSet(const std::string& path);
 
 // The status code that marks a row whose birth date cannot be used.
 inline constexpr std::string_view kErrorCode = "HATA";
+
+// The most bands a rule file may have: one a month from 0 to 1199 and an open one from
+// 1200. A window or a counter holding a status index in 16 bits holds any rule set.
+inline constexpr std::size_t kMaxBands = 1201;
 
 }  // namespace yas::enrolment

@@ -38,6 +38,15 @@ struct ReportInfo {
   // An input column that numbers the children ("S.No", "Sıra No"): a report shows it
   // rather than numbering the rows a second time.
   std::optional<std::size_t> numberColumn;
+  // The output columns that hold each row's results: its months, its status code and
+  // the status's explanation. A report groups the rows by status and leaves that column
+  // out, and prints once the explanation all of a group's rows share. Where none is
+  // given, the last three columns.
+  std::optional<std::size_t> monthsColumn;
+  std::optional<std::size_t> statusColumn;
+  std::optional<std::size_t> explanationColumn;
+  // The program that wrote the file, named in a report's footer and as its creator.
+  std::string program = "yasliste";
 };
 
 // The status index of a blank line of the list: kept in tables, left out of reports.

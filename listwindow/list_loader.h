@@ -25,8 +25,8 @@ namespace yas::listwindow {
 
 // Called on the thread of the context object given to the loader, never after Cancel().
 struct LoadEvents {
-  // The layout, and how many records (blank lines, the header) precede the children.
-  std::function<void(const classlist::Layout&, std::size_t firstDataRecord)> started;
+  // The layout, as the engine found it.
+  std::function<void(const classlist::Layout&)> started;
   std::function<void(const RowChunk&)> rows;
   // Percent of the file read when that is known (text files), and records so far.
   std::function<void(std::optional<int> percent, std::size_t records)> progress;
@@ -45,26 +45,38 @@ using ListOpener = std::function<std::variant<classlist::OpenedList, std::string
 class ListLoader {
  public:
   // `where` says where the list is, as far as the user has said: the sheet, the header
-  // row, the birth-date column; the rest is found as yasliste finds it.
+  // row, the birth-date column; the rest is found as yasliste finds it. A list longer
+  // than `maxRecords` is refused (a table indexes its rows with an int).
   ListLoader(QObject* context, std::string path, ListOpener open, classlist::ListOptions where,
-             LoadEvents events);
-  // Cancels. The thread is not waited for: it may be blocked reading a slow disk or a
-  // pipe, and the window must not freeze for it; it ends at its next record.
+             LoadEvents events, std::size_t maxRecords = ListModel::kMaxRecords);
+  // Cancels without waiting: the window must not freeze for a slow disk. The thread
+  // stops at its next record, or within a tenth of a second where it waits for a pipe or
+  // a device; it is joined as soon as it has ended, at the latest when the program ends.
   ~ListLoader();
   ListLoader(const ListLoader&) = delete;
   ListLoader& operator=(const ListLoader&) = delete;
 
-  // No event is delivered after this returns; the thread stops at its next record.
+  // No event is delivered after this returns; the thread stops soon after.
   void Cancel();
+  // Whether the thread has done all it will do.
+  bool ended() const { return state_->ended; }
 
- private:
   struct State {
     std::mutex posting;  // held while an event is posted, so that Cancel waits for it
     std::atomic<bool> cancelled{false};
+    std::atomic<bool> ended{false};
     LoadEvents events;
   };
+
+ private:
   std::shared_ptr<State> state_;
   std::thread thread_;
 };
+
+// A pipe, a FIFO or a device opened without blocking and read through poll(), so that a
+// cancelled load stops waiting for it; `cancelled` is looked at every tenth of a second.
+// Regular files and folders give none: OpenList reads those.
+std::optional<std::variant<classlist::OpenedList, std::string>> OpenWaitingInput(
+    const std::string& path, const std::atomic<bool>& cancelled);
 
 }  // namespace yas::listwindow

@@ -8,12 +8,13 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
 #include "classlist/birth_date.h"
-#include "classlist/turkish_text.h"
 #include "enrolment/status.h"
+#include "listwindow/turkish_text.h"
 
 namespace yas::listwindow {
 
@@ -25,30 +26,17 @@ using namespace std::chrono;
 // the lowest values mark a blank line and the faults.
 constexpr PackedBirth kBlank = INT32_MIN;
 constexpr PackedBirth kFaultBase = INT32_MIN + 1;
-constexpr std::uint8_t kNone = 0xFF;
+// A status index never reaches this: a rule set has at most kMaxBands bands, and HATA.
+constexpr std::uint16_t kNone = 0xFFFF;
+static_assert(enrolment::kMaxBands + 1 < kNone);
 
 bool IsFault(PackedBirth b) { return b >= kFaultBase && b < kFaultBase + 16; }
 
 classlist::BirthDate Unpack(PackedBirth b) {
+  if (b == kBlank) return classlist::DateFault::Missing;
   if (IsFault(b)) return static_cast<classlist::DateFault>(b - kFaultBase);
   return sys_days{days{b}};
 }
-
-class StoreReader final : public formats::RowReader {
- public:
-  explicit StoreReader(const classlist::RowStore& store) : store_(store) {}
-  bool Next(formats::Row& row) override {
-    if (next_ >= store_.size()) return false;
-    store_.Get(next_++, row);
-    return true;
-  }
-  const std::optional<formats::FormatError>& error() const override { return none_; }
-
- private:
-  const classlist::RowStore& store_;
-  std::size_t next_ = 0;
-  std::optional<formats::FormatError> none_;
-};
 
 std::optional<double> Number(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -61,26 +49,17 @@ std::optional<double> Number(std::string_view text) {
 
 }  // namespace
 
-PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout) {
-  return PackBirth(record, layout, layout.dateColumn);
-}
-
 PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout, std::size_t column) {
-  if (classlist::IsBlank(record)) return kBlank;
-  static const formats::Cell kEmpty;
-  const formats::Cell& cell = column < record.size() ? record[column] : kEmpty;
-  const classlist::BirthDate birth =
-      layout.placeAndDate ? classlist::ReadPlaceAndBirthDate(cell) : classlist::ReadBirthDate(cell);
+  const classlist::BirthDate birth = classlist::ReadChildBirth(record, layout, column);
   if (const auto* fault = std::get_if<classlist::DateFault>(&birth)) {
     return kFaultBase + static_cast<PackedBirth>(*fault);
   }
   return static_cast<PackedBirth>(std::get<sys_days>(birth).time_since_epoch().count());
 }
 
-ListModel::ListModel(classlist::Layout layout, std::size_t firstDataRecord, std::string source,
-                     const enrolment::RuleSet& rules, int schoolYear)
+ListModel::ListModel(classlist::Layout layout, std::string source, const enrolment::RuleSet& rules,
+                     int schoolYear)
     : layout_(std::move(layout)),
-      firstDataRecord_(firstDataRecord),
       source_(std::move(source)),
       rules_(rules),
       schoolYear_(schoolYear),
@@ -91,9 +70,10 @@ ListModel::ListModel(classlist::Layout layout, std::size_t firstDataRecord, std:
 ListModel* ListModel::NewList(const enrolment::RuleSet& rules, int schoolYear) {
   const formats::Row header{{"Adı Soyadı", {}, {}}, {"Doğum Tarihi", {}, {}}};
   auto found = classlist::FindLayout({header}, std::string("2"));
-  auto* model = new ListModel(std::get<classlist::Layout>(found), 1, {}, rules, schoolYear);
+  auto* model = new ListModel(std::get<classlist::Layout>(found), {}, rules, schoolYear);
   RowChunk chunk;
   chunk.records.Append(header);
+  chunk.roles.push_back(classlist::RowRole::Header);
   chunk.births.push_back(kBlank);
   model->Append(chunk);
   return model;
@@ -107,21 +87,30 @@ int ListModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(layout_.monthsColumn() + 3);
 }
 
+std::size_t ListModel::DateColumnOf(std::size_t record) const {
+  const auto after = std::upper_bound(dateColumns_.begin(), dateColumns_.end(), std::make_pair(record, SIZE_MAX));
+  return after == dateColumns_.begin() ? layout_.dateColumn : std::prev(after)->second;
+}
+
+classlist::RowResult ListModel::ResultOf(std::size_t record) const {
+  formats::Row row;
+  records_.Get(record, row);
+  return classlist::EvaluateChild(row, layout_, DateColumnOf(record), rules_, schoolYear_);
+}
+
 QString ListModel::Explanation(std::size_t record) const {
   if (status_[record] == kNone) return {};
   if (status_[record] != errorStatus()) {
     return QString::fromStdString(rules_.bands[classlist::BandOfStatus(rules_, status_[record])].text);
   }
-  const std::string_view text = records_.Text(record, layout_.dateColumn);
-  return QString::fromStdString(
-      classlist::EvaluateBirthDate(Unpack(births_[record]), text, rules_, schoolYear_).error);
+  return QString::fromStdString(ResultOf(record).error);
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const std::size_t record = Record(index.row());
   const auto column = static_cast<std::size_t>(index.column());
-  const std::uint8_t status = status_[record];
+  const std::uint16_t status = status_[record];
   const bool error = status == errorStatus();
   const std::size_t months = layout_.monthsColumn();
   const bool sectionCell = layout_.sections && column == layout_.width;
@@ -142,6 +131,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
         return QStringLiteral("Kod: %1").arg(QString::fromStdString(statuses_[status].code));
       }
       if (column == months + 2) return Explanation(record);
+      return {};
+    case Qt::AccessibleDescriptionRole:  // the tooltip's code, for those who read without a mouse
+      if (column == months + 1 && status != kNone) {
+        return QStringLiteral("Kod: %1").arg(QString::fromStdString(statuses_[status].code));
+      }
       return {};
     case Qt::UserRole:  // the status code, as the files write it
       return status == kNone ? QString() : QString::fromStdString(statuses_[status].code);
@@ -178,24 +172,16 @@ void ListModel::Evaluate(std::size_t first) {
   months_.resize(records_.size());
   status_.resize(records_.size());
   for (std::size_t r = first; r < records_.size(); ++r) {
-    const PackedBirth birth = births_[r];
-    std::uint8_t status = kNone;
     months_[r] = 0;
-    if (r < firstDataRecord_ || birth == kBlank) {
-      status = kNone;
-    } else if (IsFault(birth)) {
-      status = static_cast<std::uint8_t>(errorStatus());
-    } else if (const auto evaluation = enrolment::Evaluate(rules_, schoolYear_, sys_days{days{birth}})) {
-      months_[r] = evaluation->months;
-      status = static_cast<std::uint8_t>(classlist::StatusIndex(rules_, evaluation->band));
-    } else {
-      status = static_cast<std::uint8_t>(errorStatus());  // born after the reference day
-    }
-    status_[r] = status;
-    if (status != kNone) {
-      ++counts_[status];
-      ++children_;
-    }
+    status_[r] = kNone;
+    if (roles_[r] != classlist::RowRole::Child) continue;
+    // The engine's verdict, as every file written gets it.
+    const classlist::RowResult result = classlist::JudgeBirthDate(Unpack(births_[r]), rules_, schoolYear_);
+    const std::size_t status = *classlist::StatusOf(result, rules_);
+    months_[r] = result.evaluation.months;
+    status_[r] = static_cast<std::uint16_t>(status);
+    ++counts_[status];
+    ++children_;
   }
 }
 
@@ -206,14 +192,14 @@ const std::string& ListModel::SectionOf(std::size_t record) const {
 }
 
 bool ListModel::Passes(std::size_t record) const {
-  const std::uint8_t status = status_[record];
+  const std::uint16_t status = status_[record];
   if (status == kNone) return false;
   if (filter_.section && (record >= sections_.size() || sections_[record] != *filter_.section)) return false;
   if (filter_.errorsOnly && status != errorStatus()) return false;
   if (filter_.status && status != *filter_.status) return false;
   if (filter_.foldedSearch.empty()) return true;
   for (std::size_t c = 0; c < layout_.width; ++c) {
-    if (classlist::ContainsFolded(records_.Text(record, c), filter_.foldedSearch)) return true;
+    if (ContainsFolded(records_.Text(record, c), filter_.foldedSearch)) return true;
   }
   return false;
 }
@@ -221,7 +207,9 @@ bool ListModel::Passes(std::size_t record) const {
 void ListModel::Append(const RowChunk& chunk) {
   const std::size_t first = records_.size();
   records_.Append(chunk.records);
+  roles_.insert(roles_.end(), chunk.roles.begin(), chunk.roles.end());
   births_.insert(births_.end(), chunk.births.begin(), chunk.births.end());
+  dateColumns_.insert(dateColumns_.end(), chunk.dateColumns.begin(), chunk.dateColumns.end());
   if (!chunk.sectionNames.empty()) sectionNames_ = chunk.sectionNames;
   if (layout_.sections) {
     sections_.insert(sections_.end(), chunk.sections.begin(), chunk.sections.end());
@@ -244,7 +232,11 @@ void ListModel::Append(const RowChunk& chunk) {
 int ListModel::AddChild(const formats::Row& cells) {
   RowChunk chunk;
   chunk.records.Append(cells);
-  chunk.births.push_back(PackBirth(cells, layout_));
+  const bool blank = classlist::IsBlank(cells);
+  chunk.roles.push_back(blank ? classlist::RowRole::Blank : classlist::RowRole::Child);
+  // Its birth date where the header above puts it, as in the files written.
+  chunk.births.push_back(blank ? kBlank : PackBirth(cells, layout_, layout_.dateColumn));
+  if (DateColumnOf(records_.size()) != layout_.dateColumn) chunk.dateColumns.emplace_back(records_.size(), layout_.dateColumn);
   ++added_;
   const std::size_t record = records_.size();
   Append(chunk);
@@ -307,8 +299,47 @@ void ListModel::sort(int column, Qt::SortOrder order) {
 void ListModel::SortVisible() {
   if (sortColumn_ < 0 || sortColumn_ >= columnCount()) return;
   const auto column = static_cast<std::size_t>(sortColumn_);
-  // Rows without a value (errors in Ay, faults in the date column) come last either way.
   const std::size_t monthsColumn = layout_.monthsColumn();
+  const bool sectionColumn = layout_.sections && column == layout_.width;
+  const bool textColumn = column < layout_.width && column != layout_.dateColumn;
+  // Sections and the list's texts are ranked once (a sort key per text, not a collator
+  // call per comparison): numbers first by value, then texts in ICU's Turkish order.
+  std::vector<std::uint32_t> rankOf;
+  if (sectionColumn) {
+    std::vector<std::string_view> names(sectionNames_.begin(), sectionNames_.end());
+    names.emplace_back();  // outside every section
+    const std::vector<std::uint32_t> ranks = TurkishRanks(names);
+    rankOf.resize(records_.size());
+    for (const std::uint32_t r : visible_) {
+      const bool inSection = r < sections_.size() && sections_[r] < sectionNames_.size();
+      rankOf[r] = ranks[inSection ? sections_[r] : sectionNames_.size()];
+    }
+  } else if (textColumn) {
+    std::vector<std::pair<double, std::uint32_t>> numbers;
+    std::vector<std::string_view> texts;
+    std::vector<std::uint32_t> textRecords;
+    for (const std::uint32_t r : visible_) {
+      const std::string_view text = records_.Text(r, column);
+      const std::optional<double> number = Number(text);
+      if (number && std::isfinite(*number)) {  // "nan" and "inf" are texts here
+        numbers.emplace_back(*number, r);
+      } else {
+        texts.push_back(text);
+        textRecords.push_back(r);
+      }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    rankOf.resize(records_.size());
+    std::uint32_t rank = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+      if (i > 0 && numbers[i].first != numbers[i - 1].first) ++rank;
+      rankOf[numbers[i].second] = rank;
+    }
+    const std::uint32_t firstText = numbers.empty() ? 0 : rank + 1;
+    const std::vector<std::uint32_t> ranks = TurkishRanks(texts);
+    for (std::size_t i = 0; i < texts.size(); ++i) rankOf[textRecords[i]] = firstText + ranks[i];
+  }
+  // Rows without a value (errors in Ay, faults in the date column) come last either way.
   const auto compare = [&](std::uint32_t a, std::uint32_t b) -> int {
     if (column == monthsColumn || column == layout_.dateColumn) {
       const bool va = column == monthsColumn ? status_[a] != errorStatus() : !IsFault(births_[a]);
@@ -319,18 +350,12 @@ void ListModel::SortVisible() {
       const std::int64_t y = column == monthsColumn ? months_[b] : births_[b];
       return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (layout_.sections && column == layout_.width) {
-      return classlist::CompareTurkish(SectionOf(a), SectionOf(b));
-    }
+    if (sectionColumn || textColumn) return rankOf[a] < rankOf[b] ? -1 : rankOf[a] > rankOf[b] ? 1 : 0;
     if (column > monthsColumn) {
       if (status_[a] != status_[b]) return status_[a] < status_[b] ? -1 : 1;
       return months_[a] < months_[b] ? 1 : months_[a] > months_[b] ? -1 : 0;
     }
-    const std::string_view x = records_.Text(a, column), y = records_.Text(b, column);
-    const std::optional<double> nx = Number(x), ny = Number(y);
-    if (nx && ny) return *nx < *ny ? -1 : *nx > *ny ? 1 : 0;
-    if (nx.has_value() != ny.has_value()) return nx ? -1 : 1;  // numbers before texts
-    return classlist::CompareTurkish(x, y);
+    return 0;
   };
   const bool descending = sortOrder_ == Qt::DescendingOrder;
   std::stable_sort(visible_.begin(), visible_.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -341,24 +366,28 @@ void ListModel::SortVisible() {
 }
 
 std::size_t ListModel::StatusOfRow(int row) const {
-  const std::uint8_t status = status_[Record(row)];
+  const std::uint16_t status = status_[Record(row)];
   return status == kNone ? formats::kNoStatus : status;
 }
 
 std::size_t ListModel::MemoryBytes() const {
-  return records_.Capacity() + births_.capacity() * sizeof(PackedBirth) +
-         months_.capacity() * sizeof(std::int32_t) + status_.capacity() + visible_.capacity() * 4;
+  return records_.Capacity() + roles_.capacity() + births_.capacity() * sizeof(PackedBirth) +
+         months_.capacity() * sizeof(std::int32_t) + status_.capacity() * sizeof(std::uint16_t) +
+         visible_.capacity() * 4 + sections_.capacity() * 4;
 }
 
 std::variant<classlist::ListSummary, classlist::ListFailure> ListModel::Write(
     formats::ListWriter& writer) const {
-  StoreReader reader(records_);
-  classlist::ListOptions options;
-  options.schoolYear = schoolYear_;
-  options.dateColumn = std::to_string(layout_.dateColumn + 1);
-  if (layout_.hasHeader) options.headerRow = layout_.headerRecord + 1;
-  options.fileName = std::filesystem::path(source_).filename().string();
-  return classlist::ProcessList(reader, writer, rules_, options);
+  std::string names;
+  for (const std::string& name : sectionNames_) names += (names.empty() ? "" : ", ") + name;
+  const std::string listName = names.empty() ? std::filesystem::path(source_).filename().string() : names;
+  classlist::ListOutput output(writer, layout_, rules_, schoolYear_, listName);
+  formats::Row row;
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    records_.Get(r, row);
+    output.Add(row, roles_[r], DateColumnOf(r), SectionOf(r));
+  }
+  return output.Finish(notes_);
 }
 
 }  // namespace yas::listwindow

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,37 +25,39 @@ namespace yas::listwindow {
 
 // A record's birth date in four bytes: the day, or why it cannot be used, or a blank line.
 using PackedBirth = std::int32_t;
-// The birth date of a child's record, read from `column` (a stacked section's header may
-// place it elsewhere than the first's); an empty record gives a blank line's.
-PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout);
+// The birth date of a child's record, read from `column` as the engine reads it.
 PackedBirth PackBirth(const formats::Row& record, const classlist::Layout& layout, std::size_t column);
 
 // A record outside every section, or a list without sections.
-inline constexpr std::uint16_t kNoSection = 0xFFFF;
+inline constexpr std::uint32_t kNoSection = 0xFFFFFFFF;
 
-// Records as the loader hands them over, in file order, each with its birth date read
-// (a blank line's for records that are no child's: title rows, headers, footers).
+// Records as the loader hands them over, in file order, each with what the engine's walk
+// made of it and, for a child, its birth date read (a blank line's for the others).
 struct RowChunk {
   classlist::RowStore records;
+  std::vector<classlist::RowRole> roles;
   std::vector<PackedBirth> births;
+  // Where a stacked section's header moves the birth dates: from which record (counted
+  // in the whole list), to which column.
+  std::vector<std::pair<std::size_t, std::size_t>> dateColumns;
   // Where the list has sections: each record's, as an index into the names; and the
   // names seen so far, where this chunk met a new one.
-  std::vector<std::uint16_t> sections;
+  std::vector<std::uint32_t> sections;
   std::vector<std::string> sectionNames;
 };
 
 struct RowFilter {
   std::optional<std::size_t> status;  // index into Statuses(); none for every status
   std::optional<std::size_t> section;  // index into sectionNames(); none for every section
-  std::string foldedSearch;           // FoldTurkishCase of the search text
+  std::string foldedSearch;           // FoldForSearch of the search text
   bool errorsOnly = false;
 };
 
 class ListModel final : public QAbstractTableModel {
  public:
-  // `firstDataRecord` records (blank lines and the header) come before the children.
-  ListModel(classlist::Layout layout, std::size_t firstDataRecord, std::string source,
-            const enrolment::RuleSet& rules, int schoolYear);
+  ListModel(classlist::Layout layout, std::string source, const enrolment::RuleSet& rules, int schoolYear);
+  // The most records a table can index.
+  static constexpr std::size_t kMaxRecords = 0x7FFFFFFF;
   // An empty list for a school without a file: "Adı Soyadı" and "Doğum Tarihi".
   static ListModel* NewList(const enrolment::RuleSet& rules, int schoolYear);
 
@@ -88,13 +91,19 @@ class ListModel final : public QAbstractTableModel {
   // Bytes held for the rows (cells, dates, results, the index shown).
   std::size_t MemoryBytes() const;
 
-  // Writes the whole list, in file order with the added children last, exactly as
-  // yasliste writes it from a file holding these records.
+  // The footers whose count of pupils differs from the children read, for the files.
+  void SetNotes(std::vector<std::string> notes) { notes_ = std::move(notes); }
+
+  // Writes the whole list, in file order with the added children last: every record as
+  // the engine's walk found it when the list was read, every child judged as the table
+  // judges it, through the writer yasliste uses.
   std::variant<classlist::ListSummary, classlist::ListFailure> Write(formats::ListWriter& writer) const;
 
  private:
   std::size_t Record(int row) const { return visible_[static_cast<std::size_t>(row)]; }
   void Evaluate(std::size_t first);
+  std::size_t DateColumnOf(std::size_t record) const;
+  classlist::RowResult ResultOf(std::size_t record) const;
   bool Passes(std::size_t record) const;
   void Rebuild();
   void SortVisible();
@@ -102,22 +111,24 @@ class ListModel final : public QAbstractTableModel {
   const std::string& SectionOf(std::size_t record) const;
 
   classlist::Layout layout_;
-  std::size_t firstDataRecord_;
   std::string source_;
   enrolment::RuleSet rules_;
   int schoolYear_;
   std::vector<formats::StatusInfo> statuses_;
 
   classlist::RowStore records_;
+  std::vector<classlist::RowRole> roles_;
   std::vector<PackedBirth> births_;
+  std::vector<std::pair<std::size_t, std::size_t>> dateColumns_;  // from which record, which column
   std::vector<std::int32_t> months_;
-  std::vector<std::uint8_t> status_;  // kNone for blank lines and the header
+  std::vector<std::uint16_t> status_;  // kNone for every record but a child's
   std::vector<std::uint32_t> visible_;
-  std::vector<std::uint16_t> sections_;  // per record, where the list has sections
+  std::vector<std::uint32_t> sections_;  // per record, where the list has sections
   std::vector<std::string> sectionNames_;
   std::vector<std::size_t> counts_;
   std::size_t children_ = 0;
   std::size_t added_ = 0;
+  std::vector<std::string> notes_;
 
   RowFilter filter_;
   int sortColumn_ = -1;

@@ -39,12 +39,13 @@
 #include <QVBoxLayout>
 
 #include "classlist/list_files.h"
-#include "classlist/turkish_text.h"
 #include "enrolment/status.h"
 #include "formats/pdf.h"
 #include "listwindow/add_child_dialog.h"
 #include "listwindow/list_loader.h"
 #include "listwindow/list_model.h"
+#include "listwindow/table_keys.h"
+#include "listwindow/turkish_text.h"
 #include "ui/built_icon.h"
 
 namespace yas::listwindow {
@@ -294,6 +295,7 @@ QWidget* ListWindow::BuildListPage() {
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
   table_->setSortingEnabled(true);
+  SetUpTableKeys(table_);
   stack_->addWidget(empty_);
   stack_->addWidget(table_);
   column->addWidget(stack_, 1);
@@ -326,6 +328,7 @@ QWidget* ListWindow::BuildRangesPage() {
   ranges_->verticalHeader()->hide();
   ranges_->horizontalHeader()->setStretchLastSection(true);
   ranges_->setWordWrap(true);
+  ranges_->setTabKeyNavigation(false);
   column->addWidget(rangesTitle_);
   column->addWidget(ranges_, 1);
   return page;
@@ -370,8 +373,8 @@ void ListWindow::Load(const QString& path, const classlist::ListOptions& where) 
   CancelLoad();
   pendingPath_ = path;
   LoadEvents events;
-  events.started = [this](const classlist::Layout& layout, std::size_t firstData) {
-    pending_ = std::make_unique<ListModel>(layout, firstData, LocalPath(pendingPath_), ChosenRules(), ChosenYear());
+  events.started = [this](const classlist::Layout& layout) {
+    pending_ = std::make_unique<ListModel>(layout, LocalPath(pendingPath_), ChosenRules(), ChosenYear());
     Show(pending_.get());
   };
   events.rows = [this](const RowChunk& chunk) {
@@ -387,12 +390,15 @@ void ListWindow::Load(const QString& path, const classlist::ListOptions& where) 
     loadText_->setText(QStringLiteral("%1 satır okundu").arg(Count(records)));
   };
   events.finished = [this](const QString& sheet, const QStringList& notes) {
+    std::vector<std::string> kept;
+    for (const QString& note : notes) kept.push_back(note.toStdString());
+    pending_->SetNotes(std::move(kept));
     Finish(true);
     // Where the children were read from, so that a list read from the wrong place shows.
-    QString where = QStringLiteral("Doğum tarihi sütunu: %1").arg(QString::fromStdString(current_->layout().dateColumnName));
-    if (!sheet.isEmpty()) where = QStringLiteral("Sayfa: %1 · %2").arg(sheet, where);
-    for (const QString& note : notes) where += QStringLiteral("\nUyarı: ") + note;
-    source_->setText(where);
+    QString read = QStringLiteral("Doğum tarihi sütunu: %1").arg(QString::fromStdString(current_->layout().dateColumnName));
+    if (!sheet.isEmpty()) read = QStringLiteral("Sayfa: %1 · %2").arg(sheet, read);
+    for (const QString& note : notes) read += QStringLiteral("\nUyarı: ") + note;
+    source_->setText(read);
     source_->show();
     if (!notes.isEmpty()) Warn(notes.join(u'\n'));
   };
@@ -543,7 +549,7 @@ void ListWindow::ApplyFilter() {
   RowFilter filter;
   if (statusFilter_->currentIndex() > 0) filter.status = statusFilter_->currentData().toUInt();
   if (sectionFilter_->currentIndex() > 0) filter.section = sectionFilter_->currentData().toUInt();
-  filter.foldedSearch = classlist::FoldTurkishCase(search_->text().trimmed().toStdString());
+  filter.foldedSearch = FoldForSearch(search_->text().trimmed().toStdString());
   filter.errorsOnly = errorsOnly_->isChecked();
   shown->SetFilter(std::move(filter));
   RefreshSummary();

@@ -7,10 +7,17 @@
 # the one apt-get line to run is printed and the script stops.
 set -euo pipefail
 
+# Names that differ by release: Debian 13 moved Qt's SVG icon engine (it draws the icons
+# at build time) out of libqt6svg6, and clang's sanitizer and libFuzzer runtime follows
+# the release's default clang.
+case "$(cut -d. -f1 /etc/debian_version 2>/dev/null)" in
+  12) qt_svg=libqt6svg6 clang_rt=libclang-rt-14-dev ;;
+  *) qt_svg=qt6-svg-plugins clang_rt=libclang-rt-19-dev ;;
+esac
 run_packages=(
   # build
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools "$qt_svg" qt6-translations-l10n
   # the window's X11 hints (no window buttons, no taskbar entry for the signature)
   libxcb1-dev
   # class lists: rule files, workbooks in and out
@@ -25,7 +32,7 @@ run_packages=(
 test_packages=(
   # unit tests, references and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-  clang libclang-rt-14-dev
+  clang "$clang_rt"
   python3-openpyxl python3-odf python3-xlwt poppler-utils
   # real windows, screenshots and end-to-end driving
   xvfb xauth x11-utils x11-apps imagemagick xdotool openbox

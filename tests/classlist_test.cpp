@@ -156,7 +156,7 @@ TEST(Layouts, TheBirthDateColumnNeverSilentlyWrong) {
        "“A” (3. sütun), “B” (4. sütun)"},
       {"two birth-date headers",
        {Texts({"No", "Doğum Tarihi", "Ad", "D.Tarihi"}), kids1, kids2}, std::nullopt,
-       LayoutFailure::Kind::Ambiguous, "--date-column"},
+       LayoutFailure::Kind::Ambiguous, "“Doğum Tarihi” (2. sütun), “D.Tarihi” (4. sütun)"},
       {"only another date",
        {Texts({"No", "Adı", "Kayıt Tarihi"}), Texts({"1", "Ali", "02.06.2025"})}, std::nullopt,
        LayoutFailure::Kind::NotFound, "“Kayıt Tarihi” (3. sütun) başka bir tarih"},
@@ -172,7 +172,10 @@ TEST(Layouts, TheBirthDateColumnNeverSilentlyWrong) {
       ASSERT_TRUE(std::holds_alternative<LayoutFailure>(found)) << c.name;
       const LayoutFailure& why = std::get<LayoutFailure>(found);
       EXPECT_EQ(why.kind, c.failure) << c.name;
-      EXPECT_NE((why.message + " " + why.hint).find(c.mentioned), std::string::npos) << c.name << ": " << why.message;
+      EXPECT_NE(why.message.find(c.mentioned), std::string::npos) << c.name << ": " << why.message;
+      // The user is asked for the column, in words the engine leaves to the program.
+      EXPECT_EQ(why.say.what, WhereToSay::What::DateColumn) << c.name;
+      EXPECT_EQ(why.message.find("--"), std::string::npos) << c.name << ": " << why.message;
     }
   }
   const auto combined = FindListLayout(cases[6].sample, {});
@@ -221,7 +224,7 @@ TEST(Layouts, FoundByHeaderOrContent) {
 
   // Nothing to go by: an explanation, not a guess.
   const std::vector<Row> noDates{Texts({"Ali", "Yılmaz"}), Texts({"Ece", "Şahin"})};
-  EXPECT_NE(std::get<std::string>(FindLayout(noDates, std::nullopt)).find("--date-column"),
+  EXPECT_NE(std::get<std::string>(FindLayout(noDates, std::nullopt)).find("Doğum tarihi sütunu bulunamadı"),
             std::string::npos);
   EXPECT_NE(std::get<std::string>(FindLayout(named, "Doğum Yeri")).find("“Doğum Yeri”"),
             std::string::npos);

@@ -7,13 +7,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -25,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -33,10 +37,12 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -46,6 +52,7 @@
 #include "listwindow/add_child_dialog.h"
 #include "listwindow/list_model.h"
 #include "listwindow/list_window.h"
+#include "listwindow/turkish_text.h"
 #include "tests/built_icon_check.h"
 
 namespace yas::listwindow {
@@ -980,6 +987,225 @@ TEST_F(ListWindowTest, EveryControlHasANameAndTheKeyboardReachesThemInOrder) {
   // Ctrl+F goes to the search from anywhere.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("search"));
+}
+
+// Orders from ICU's Turkish collation (CLDR "tr") and the Turkish alphabet; each pair is
+// checked both ways round. A space sorts before every letter, numbers go by value.
+TEST(TurkishOrder, RanksTextsAsTurkishCollationDoes) {
+  struct Case { const char* before; const char* after; };
+  const Case cases[] = {
+      {"Ali Can", "Alican"},   {"Ayşe Nur", "Ayşenur"}, {"c", "ç"},       {"ç", "d"},
+      {"Cem", "Çağla"},        {"g", "ğ"},              {"ğ", "h"},       {"Güler", "Ğ"},
+      {"ı", "i"},              {"Irmak", "İlayda"},     {"Işık", "İpek"}, {"o", "ö"},
+      {"ö", "p"},              {"Oya", "Ömer"},         {"s", "ş"},       {"ş", "t"},
+      {"u", "ü"},              {"ü", "v"},              {"Uğur", "Ümit"}, {"2/A", "10/A"},
+      {"1/I", "1/İ"},          {"1/İ", "2/A"},          {"9", "10"},      {"1-A", "Ahmet"},
+      {"ayşe", "Ayşe"},        {"Adem", "Âdem"},        {"Âdem", "Adil"}, {"Zeynep", "Ω"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint32_t> forward = TurkishRanks({c.before, c.after});
+    const std::vector<std::uint32_t> backward = TurkishRanks({c.after, c.before});
+    EXPECT_LT(forward[0], forward[1]) << c.before << " / " << c.after;
+    EXPECT_GT(backward[0], backward[1]) << c.before << " / " << c.after;
+  }
+}
+
+TEST(TurkishOrder, RanksAWholeRegisterWithEqualTextsTogether) {
+  // A class register in the order ICU's Turkish collation gives; "Ayşe" comes twice.
+  const std::vector<std::string_view> expected = {
+      "1-A",  "2-A",   "10-A",  "Ahmet",  "ayşe",   "Ayşe",  "Ayşe",  "Ayşe Nur", "Ayşenur",
+      "Cem",  "Çağla", "Çınar", "Deniz",  "Gül",    "Güler", "Ğ",     "Hakan",    "Irmak",
+      "Işık", "İlayda", "İpek", "Oya",    "Ömer",   "Pelin", "Sude",  "Şule",     "Tarık",
+      "Uğur", "Ümit",  "Veli",  "Zeynep", "Ω"};
+  std::vector<std::string_view> shuffled = expected;
+  std::reverse(shuffled.begin(), shuffled.end());
+  std::rotate(shuffled.begin(), shuffled.begin() + 11, shuffled.end());
+  const std::vector<std::uint32_t> ranks = TurkishRanks(shuffled);
+  std::vector<std::size_t> order(shuffled.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ranks[a] < ranks[b]; });
+  std::vector<std::string_view> sorted;
+  for (const std::size_t i : order) sorted.push_back(shuffled[i]);
+  EXPECT_EQ(sorted, expected);
+  // Equal texts share a rank, different ones never do; ranks leave no gaps.
+  for (std::size_t a = 0; a < shuffled.size(); ++a) {
+    for (std::size_t b = 0; b < shuffled.size(); ++b) {
+      EXPECT_EQ(ranks[a] == ranks[b], shuffled[a] == shuffled[b]) << shuffled[a] << " / " << shuffled[b];
+    }
+  }
+  EXPECT_EQ(*std::max_element(ranks.begin(), ranks.end()), expected.size() - 2);
+  EXPECT_TRUE(TurkishRanks({}).empty());
+}
+
+TEST(TurkishSearch, FoldsCaseTheTurkishWayAndOtherAccentsAway) {
+  // Turkish lower case (I is ı, İ is i); ç ğ ı ö ş ü stay letters of their own; the
+  // accents Turkish does not count as letters (â î û, and foreign names' é, ä) go.
+  struct Case { const char* text; const char* folded; };
+  const Case cases[] = {
+      {"IŞIK", "ışık"},
+      {"İLAYDA", "ilayda"},
+      {"I\u0307LAYDA", "ilayda"},  // İ decomposed: I and a combining dot above
+      {"ÇAĞRI GÜNEŞ", "çağrı güneş"},
+      {"ÖMER ŞÜKRÜ", "ömer şükrü"},
+      {"C\u0327AG\u0306RI", "çağrı"},  // decomposed Ç and Ğ stay Turkish letters
+      {"Âdem Îsa Ûmit", "adem isa umit"},
+      {"JOSÉ Hélène Mäller", "jose helene maller"},
+      {"e\u0301\u0302x", "ex"},  // a letter with two marks
+      {"\u0301baş", "baş"},      // a mark with no letter before it
+      {"12-B", "12-b"},
+      {"😀A", "😀a"},
+      {"\xFF\xC3 A", "\xFF\xC3 a"},  // malformed bytes kept
+  };
+  for (const Case& c : cases) EXPECT_EQ(FoldForSearch(c.text), c.folded) << c.text;
+}
+
+TEST(TurkishSearch, FindsTheLettersATurkishReaderCallsTheSame) {
+  struct Case { const char* text; const char* query; bool found; };
+  const Case cases[] = {
+      {"İlayda Işık", "ilay", true},
+      {"İlayda Işık", "ILAY", false},  // I is ı in Turkish
+      {"İlayda Işık", "İLAY", true},
+      {"İlayda Işık", "ışık", true},
+      {"İlayda Işık", "işik", false},
+      {"I\u0307layda", "ilay", true},  // a decomposed İ
+      {"I\u0307layda", "ılay", false},
+      {"ŞÜKRÜ ÖZTÜRK", "öztürk", true},
+      {"Şükrü Öztürk", "ozturk", false},
+      {"Âdem Yılmaz", "adem", true},
+      {"Adem Yılmaz", "Âdem", true},
+      {"José García", "jose garcia", true},
+      {"Ayşe", "", true},
+      {"Ayşe", "ayşenur", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ContainsFolded(c.text, FoldForSearch(c.query)), c.found) << c.text << " / " << c.query;
+  }
+}
+
+TEST_F(ListWindowTest, SortsNamesAndClassesInTurkishOrder) {
+  Open(Write(QStringLiteral("siniflar.csv"),
+             "Sıra No;Adı Soyadı;Doğum Tarihi;Sınıfı\r\n"
+             "1;Alican Demir;15.03.2018;10/A\r\n"
+             "2;Ali Can Demir;10.10.2019;2/A\r\n"
+             "3;Ayşenur Kaya;01.01.2020;1/İ\r\n"
+             "4;Ayşe Nur Kaya;20.05.2021;1/I\r\n"
+             "5;Çınar Uç;20.05.2021;12\r\n"
+             "6;Cem Ak;20.05.2021;2/A\r\n"));
+  ASSERT_NE(window->model(), nullptr);
+  auto* table = Child<QTableView>("table");
+  table->sortByColumn(Column("Adı Soyadı"), Qt::AscendingOrder);
+  EXPECT_EQ(Shown(), (QStringList{"Ali Can Demir", "Alican Demir", "Ayşe Nur Kaya", "Ayşenur Kaya", "Cem Ak", "Çınar Uç"}));
+  table->sortByColumn(Column("Adı Soyadı"), Qt::DescendingOrder);
+  EXPECT_EQ(Shown(), (QStringList{"Çınar Uç", "Cem Ak", "Ayşenur Kaya", "Ayşe Nur Kaya", "Alican Demir", "Ali Can Demir"}));
+  // A number among texts comes first; sections by their numbers, then I before İ; equal
+  // classes keep the file's order.
+  table->sortByColumn(Column("Sınıfı"), Qt::AscendingOrder);
+  EXPECT_EQ(Shown("Sınıfı"), (QStringList{"12", "1/I", "1/İ", "2/A", "2/A", "10/A"}));
+  EXPECT_EQ(Shown("Sıra No"), (QStringList{"5", "4", "3", "2", "6", "1"}));
+}
+
+TEST_F(ListWindowTest, TabMovesIntoAndOutOfTheTables) {
+  OpenClass();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* table = Child<QTableView>("table");
+  auto* errorsOnly = Child<QCheckBox>("errorsOnly");
+  const auto focused = [] {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string();
+  };
+  errorsOnly->setFocus();
+  QTest::keyClick(errorsOnly, Qt::Key_Tab);
+  ASSERT_EQ(focused(), "table");
+  // Inside, the arrow keys move between cells, as in every item view.
+  table->setCurrentIndex(window->model()->index(0, 0));
+  QTest::keyClick(table, Qt::Key_Down);
+  QTest::keyClick(table, Qt::Key_Right);
+  EXPECT_EQ(table->currentIndex().row(), 1);
+  EXPECT_EQ(table->currentIndex().column(), 1);
+  // Tab leaves for the next control (the window's first, past the hidden load bar), and
+  // Shift+Tab comes back; from the table, Shift+Tab goes to the control before it.
+  QTest::keyClick(table, Qt::Key_Tab);
+  EXPECT_EQ(focused(), "year");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "table");
+  EXPECT_EQ(table->currentIndex().row(), 1);  // the same cell, not the first or the last
+  QTest::keyClick(table, Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "errorsOnly");
+
+  // The tabs turn with the arrow keys; the ranges' table lets the focus go the same way.
+  auto* tabs = Child<QTabWidget>("tabs");
+  tabs->tabBar()->setFocus();
+  QTest::keyClick(tabs->tabBar(), Qt::Key_Right);
+  ASSERT_EQ(tabs->currentIndex(), 1);
+  QTest::keyClick(tabs->tabBar(), Qt::Key_Tab);
+  ASSERT_EQ(focused(), "ranges");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_NE(focused(), "ranges");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "ranges");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), "qt_tabwidget_tabbar");
+
+  // A combo box takes its choice from the keyboard: the status filter, one step down.
+  auto* status = Child<QComboBox>("statusFilter");
+  tabs->setCurrentIndex(0);
+  status->setFocus();
+  QTest::keyClick(status, Qt::Key_Down);
+  EXPECT_EQ(status->currentIndex(), 1);
+  EXPECT_EQ(Shown("Durum", Qt::UserRole), (QStringList{"ILKOKUL_ZORUNLU"}));
+}
+
+TEST_F(ListWindowTest, TheStatusCodeReachesThoseWithoutAMouse) {
+  OpenClass();
+  auto* table = Child<QTableView>("table");
+  const int durum = Column("Durum");
+  // Every Durum cell describes itself by its code, as its tooltip does.
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(table);
+  ASSERT_NE(accessible, nullptr);
+  ASSERT_NE(accessible->tableInterface(), nullptr);
+  for (int r = 0; r < window->model()->rowCount(); ++r) {
+    QAccessibleInterface* cell = accessible->tableInterface()->cellAt(r, durum);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), "Kod: " + Cell(r, "Durum", Qt::UserRole).toStdString()) << r;
+    EXPECT_EQ(cell->text(QAccessible::Name), Cell(r, "Durum")) << r;
+  }
+  EXPECT_EQ(accessible->tableInterface()->cellAt(0, Column("Adı Soyadı"))->text(QAccessible::Description).toStdString(), "");
+
+  // The context menu on the current row, from Shift+F10 or from the Menu key (which Qt's
+  // X11 platform turns into a keyboard context-menu event): it says the code, and Enter
+  // copies it.
+  struct Way { const char* name; int row; std::function<void()> open; const char* code; };
+  const Way ways[] = {
+      {"Shift+F10", 3, [table] { QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier); }, "HATA"},
+      {"Menu key", 0,
+       [table] {
+         const QPoint at = table->visualRect(table->currentIndex()).center();
+         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, table->viewport()->mapToGlobal(at));
+         QApplication::sendEvent(table, &menuKey);
+       },
+       "ILKOKUL_ZORUNLU"},
+  };
+  table->setFocus();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    QGuiApplication::clipboard()->clear();
+    table->setCurrentIndex(window->model()->index(way.row, 0));
+    QString said;
+    QTimer::singleShot(3000, table, [] {  // a menu left open would hold the test
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QTimer::singleShot(50, table, [&said] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* action : menu->actions()) said += action->text();
+      QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    way.open();  // returns once the menu has closed
+    EXPECT_EQ(said.toStdString(), std::string("Durum &kodunu kopyala: ") + way.code);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), way.code);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
 }
 
 }  // namespace

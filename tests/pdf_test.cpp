@@ -884,6 +884,76 @@ TEST_F(PdfTest, RowWithUnknownStatus) {
   EXPECT_TRUE(std::regex_search(LineWith(all, "Toplam"), std::regex(" 4 *$"))) << all;
 }
 
+// The result columns are where the report says, not where the program's own lists put
+// them: here the status comes first, the explanation in the middle and an input column
+// after the months. The status is left out of the tables, the explanation goes last (or
+// once above a table whose rows share it), and every other column is printed.
+TEST_F(PdfTest, ResultColumnsWhereTheReportSays) {
+  ReportInfo info = ClassList();
+  info.header = {"Durum", "Sıra No", "Adı Soyadı", "Açıklama", "Doğum Tarihi", "Ay", "Veli Telefonu"};
+  info.statusColumn = 0;
+  info.explanationColumn = 3;
+  info.monthsColumn = 5;
+  const std::string shared = "İlkokul birinci sınıfa kaydı zorunludur.";
+  const auto child = [&](int number, const std::string& name, std::size_t status,
+                         const std::string& note, const std::string& phone) {
+    return Child{name, status,
+                 {Text(info.statuses[status].code), Number(number), Text(name), Text(note),
+                  Date(2019, 4, 10), Number(70 + number), Text(phone)}};
+  };
+  const std::vector<Child> children = {
+      child(1, "İlayda Işık", 0, shared, "0532 111 22 01"),
+      child(2, "Ömer Yıldız", 1, "Velisi dilekçe verdi.", "0532 111 22 02"),
+      child(3, "Çağrı Güneş", 0, shared, "0532 111 22 03"),
+      child(4, "Şükrü Öztürk", 1, "Dilekçe bekleniyor.", "0532 111 22 04"),
+  };
+  const fs::path file = File("sutunlar.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, children)));
+  const std::string all = Joined(Pages(file));
+
+  const std::size_t zorunlu = all.find("(ILKOKUL_ZORUNLU) — 2 öğrenci");
+  const std::size_t ilkokul = all.find("(ILKOKUL) — 2 öğrenci");
+  ASSERT_NE(zorunlu, std::string::npos) << all;
+  ASSERT_NE(ilkokul, std::string::npos) << all;
+  EXPECT_EQ(Occurrences(all, shared), 1u) << all;
+  EXPECT_LT(all.find(shared), all.find("İlayda Işık"));
+  // Where the rows share their explanation the table has no column for it; where they
+  // differ it is the last column.
+  const std::string sharedHeader = LineWith(all.substr(zorunlu), "Adı Soyadı");
+  EXPECT_TRUE(std::regex_search(
+      sharedHeader, std::regex("Sıra No +Adı Soyadı +Doğum Tarihi +Ay +Veli Telefonu *$")))
+      << sharedHeader;
+  const std::string ownHeader = LineWith(all.substr(ilkokul), "Adı Soyadı");
+  EXPECT_TRUE(std::regex_search(
+      ownHeader, std::regex("Sıra No +Adı Soyadı +Doğum Tarihi +Ay +Veli Telefonu +Açıklama *$")))
+      << ownHeader;
+  for (const Child& c : children) {
+    const std::string row = LineWith(all, c.name);
+    EXPECT_EQ(row.find(c.row[0].text), std::string::npos) << row;  // the status
+    EXPECT_NE(row.find(c.row[6].text), std::string::npos) << row;  // the telephone
+    EXPECT_NE(row.find(" " + c.row[5].text + " "), std::string::npos) << row;  // the months
+    if (c.status == 1) {
+      EXPECT_NE(row.find(c.row[3].text), std::string::npos) << row;  // its own explanation
+    }
+  }
+}
+
+// The footer and the document's creator name the program that printed the list.
+TEST_F(PdfTest, FooterNamesTheProgram) {
+  ReportInfo info = ClassList();
+  info.program = "Kayıt Listesi";
+  const fs::path file = File("pencere.pdf");
+  ASSERT_TRUE(Succeeded(Write(*yas::formats::MakePdfWriter(file.string()), info, Children())));
+  const std::string meta = Output("pdfinfo " + Quoted(file));
+  EXPECT_TRUE(std::regex_search(meta, std::regex("\nCreator: +Kayıt Listesi\n"))) << meta;
+  const std::vector<std::string> pages = Pages(file);
+  ASSERT_GE(pages.size(), 2u);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    EXPECT_EQ(Occurrences(pages[p], "Kayıt Listesi ile hazırlandı"), 1u) << "page " << p + 1;
+  }
+  EXPECT_EQ(Joined(pages).find("yasliste"), std::string::npos);
+}
+
 // The operating system's refusals come back as Io errors from Finish.
 TEST_F(PdfTest, UnwritableFile) {
   const std::vector<std::pair<const char*, fs::path>> cases = {

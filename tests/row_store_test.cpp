@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Rows held compactly and read back exactly, and Turkish case folding and ordering.
+// Rows held compactly and read back exactly.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "classlist/row_store.h"
-#include "classlist/turkish_text.h"
 
 namespace yas::classlist {
 namespace {
@@ -19,7 +17,7 @@ using formats::Row;
 TEST(RowStore, GivesBackEveryCellAsStored) {
   // Cells as the readers give them: texts, workbook dates and numbers, empty cells, and a
   // record longer than a storage block.
-  const std::vector<Row> rows = {
+  std::vector<Row> rows = {
       {},
       {Cell{}},
       {Cell{"Çağrı Güneş", {}, {}}, Cell{"15.03.2018", sys_days{2018y / March / 15}, {}},
@@ -30,6 +28,16 @@ TEST(RowStore, GivesBackEveryCellAsStored) {
       {Cell{"both", sys_days{2020y / February / 29}, 43890.0}},
       {Cell{std::string("a\0b;\"\r\n", 7), {}, {}}},
   };
+  // And what a workbook says of a cell besides: its time of day, its number format, a
+  // formula without a stored result.
+  Cell timed{"02.06.2025 09:30", sys_days{2025y / June / 2}, {}};
+  timed.time = std::chrono::hours{9} + std::chrono::minutes{30};
+  timed.format = "dd.mm.yyyy hh:mm";
+  Cell formatted{"1.234,50", {}, 1234.5};
+  formatted.format = std::string(200, '#');
+  Cell uncached{"", {}, {}};
+  uncached.uncachedFormula = true;
+  rows.push_back({timed, formatted, uncached, Cell{"son", {}, {}}});
   RowStore store;
   for (const Row& row : rows) store.Append(row);
   ASSERT_EQ(store.size(), rows.size());
@@ -71,61 +79,6 @@ TEST(RowStore, ManyRecordsAcrossBlocksKeepTheirOrderAndStaySmall) {
   // Three cells of 1 + 4 or 8 bytes each over the text, an 8-byte index entry, and block
   // slack: well under twice the text for rows of this size.
   EXPECT_LT(first.Capacity(), 2 * textBytes);
-}
-
-TEST(TurkishText, FoldsCaseTheTurkishWay) {
-  struct Case { const char* text; const char* folded; };
-  const Case cases[] = {
-      {"IŞIK", "ışık"},
-      {"İLAYDA", "ilayda"},
-      {"ÇAĞRI GÜNEŞ", "çağrı güneş"},
-      {"ÖMER ŞÜKRÜ", "ömer şükrü"},
-      {"Işıl İpek", "ışıl ipek"},
-      {"âîû ÂÎÛ", "âîû âîû"},
-      {"12-B", "12-b"},
-      {"\xFF\xC3", "\xFF\xC3"},  // malformed bytes kept
-  };
-  for (const Case& c : cases) EXPECT_EQ(FoldTurkishCase(c.text), c.folded) << c.text;
-}
-
-TEST(TurkishText, SearchMatchesDottedAndDotlessIApart) {
-  struct Case { const char* text; const char* query; bool found; };
-  const Case cases[] = {
-      {"İlayda Işık", "ilay", true},
-      {"İlayda Işık", "ILAY", false},  // I is ı in Turkish
-      {"İlayda Işık", "İLAY", true},
-      {"İlayda Işık", "ışık", true},
-      {"İlayda Işık", "işik", false},
-      {"ŞÜKRÜ ÖZTÜRK", "öztürk", true},
-      {"Şükrü Öztürk", "ozturk", false},
-      {"Ayşe", "", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ContainsFolded(c.text, FoldTurkishCase(c.query)), c.found) << c.text << " / " << c.query;
-  }
-}
-
-TEST(TurkishText, OrdersNamesByTheTurkishAlphabet) {
-  // A class register's order, as the Turkish alphabet gives it.
-  const std::vector<std::string> expected = {
-      "1-A",   "Ahmet", "Ayşe",  "ayşe",  "Cem",   "Çağla", "Çınar", "Deniz", "Gül",
-      "Güler", "Ğ",     "Hakan", "Irmak", "Işık",  "İlayda", "İpek", "Oya",   "Ömer",
-      "Pelin", "Sude",  "Şule",  "Tarık", "Uğur",  "Ümit",  "Veli",  "Zeynep", "Ω"};
-  std::vector<std::string> shuffled = expected;
-  std::reverse(shuffled.begin(), shuffled.end());
-  std::rotate(shuffled.begin(), shuffled.begin() + 11, shuffled.end());
-  std::sort(shuffled.begin(), shuffled.end(),
-            [](const std::string& a, const std::string& b) { return CompareTurkish(a, b) < 0; });
-  EXPECT_EQ(shuffled, expected);
-  // A strict order: only equal texts compare equal, in both directions.
-  for (const std::string& a : expected) {
-    for (const std::string& b : expected) {
-      EXPECT_EQ(CompareTurkish(a, b), -CompareTurkish(b, a)) << a << " / " << b;
-      EXPECT_EQ(CompareTurkish(a, b) == 0, a == b) << a << " / " << b;
-    }
-  }
-  EXPECT_EQ(CompareTurkish("Âdem", "Adem") > 0, true);  // same letters, told apart by bytes
-  EXPECT_LT(CompareTurkish("Âdem", "Adil"), 0);          // â sorts as a
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ import csv
 import datetime
 import io
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -178,6 +179,7 @@ class Lists(InAFolder):
             ("broken workbook", [self.write("bozuk.xlsx", b"PK\x03\x04 bu bir zip degil")], ""),
             ("broken .xls", [self.write("bozuk.xls", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(100))], "Excel 97–2003"),
             ("bad year", ["--year", "25", good], "--year"),
+            ("date column beyond the widest row", ["--date-column", "99999", good], "99999. sütun yok"),
         ]
         for name, args, fragment in cases:
             with self.subTest(name):
@@ -338,6 +340,89 @@ class FilesOfficesHave(InAFolder):
         self.assertIn("böyle bir dosya ya da klasör yok", result.stderr.decode())
         self.assertNotIn("No such file", result.stderr.decode())
 
+
+
+class WrittenFiles(InAFolder):
+    """Files written over keep their permissions; new ones get what the umask leaves."""
+
+    def test_permissions_of_every_kind(self):
+        lines = [";".join(HEADER)] + [";".join(child[:3]) for child in CLASS]
+        src = self.write("sinif.csv", "\n".join(lines).encode("utf-8"))
+        for extension in (".csv", ".xlsx", ".pdf"):
+            with self.subTest(extension):
+                kept = self.write("eski" + extension, b"eski")
+                os.chmod(kept, 0o640)
+                result = run("--year", "2025", "--output", kept, src)
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertNotEqual(read_bytes(kept), b"eski")
+                self.assertEqual(os.stat(kept).st_mode & 0o7777, 0o640)
+                new = self.path("yeni" + extension)
+                result = subprocess.run([YASLISTE, "--year", "2025", "--output", new, src],
+                                        capture_output=True, timeout=60,
+                                        preexec_fn=lambda: os.umask(0o027))
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertEqual(os.stat(new).st_mode & 0o7777, 0o640)
+
+
+class Modules(InAFolder):
+    """yasliste loads a heavy format's module only when a file of its kind comes: a copy of
+    the program whose modules are missing or broken still reads and writes CSV, and says
+    in one Turkish line what is wrong for the others, writing nothing."""
+
+    def install(self, modules):
+        """A copy of the program in bin/ of a folder of its own, the rules in share/, and
+        `modules` ({file name: bytes}) in lib/yasliste; the copy's path."""
+        built = os.path.dirname(os.path.dirname(os.path.abspath(YASLISTE)))
+        root = self.path("kurulu")
+        shutil.copytree(os.path.join(built, "share", "yasliste"), os.path.join(root, "share", "yasliste"))
+        os.makedirs(os.path.join(root, "bin"))
+        os.makedirs(os.path.join(root, "lib", "yasliste"))
+        program = os.path.join(root, "bin", "yasliste")
+        shutil.copy(YASLISTE, program)
+        for name, data in modules.items():
+            with open(os.path.join(root, "lib", "yasliste", name), "wb") as f:
+                f.write(data)
+        return program
+
+    def modules_built(self):
+        return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(YASLISTE))), "lib", "yasliste")
+
+    def test_csv_needs_no_module(self):
+        program = self.install({})
+        out = self.path("cikti.csv")
+        result = subprocess.run([program, "--year", "2025", "--output", out, os.path.join(DATA, "ornek-sinif.csv")],
+                                capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 1, result.stderr.decode())  # one child's date is wrong
+        self.assertIn("ILKOKUL_ZORUNLU", read_bytes(out).decode("utf-8-sig"))
+
+    def test_missing_or_broken_module(self):
+        with open(os.path.join(self.modules_built(), "xls.so"), "rb") as f:
+            another = f.read()  # a real module, of another format
+        cases = [  # name, modules, input, output, what the message says
+            ("reader missing", {}, "class_list.xlsx", None, "bulunamadı"),
+            ("reader not a library", {"zip.so": b"\x7fELF bozuk"}, "class_list.xlsx", None, "yüklenemedi"),
+            ("reader of another format", {"zip.so": another}, "class_list.ods", None, "ait değil"),
+            ("web page reader missing", {}, "web_listesi.xls", None, "bulunamadı"),
+            ("writer missing", {}, "ornek-sinif.csv", "cikti.xlsx", "bulunamadı"),
+            ("pdf writer not a library", {"pdf.so": b""}, "ornek-sinif.csv", "cikti.pdf", "yüklenemedi"),
+        ]
+        for name, modules, source, output, fragment in cases:
+            with self.subTest(name):
+                program = self.install(modules)
+                args = [program, "--year", "2025"]
+                if output:
+                    args += ["--output", self.path(output)]
+                result = subprocess.run(args + [os.path.join(DATA, source)], capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, 2, result.stderr.decode())
+                message = result.stderr.decode().strip()
+                self.assertEqual(len(message.splitlines()), 1, message)
+                self.assertTrue(message.startswith("yasliste: "), message)
+                self.assertIn("modül", message)
+                self.assertIn(fragment, message)
+                self.assertEqual(result.stdout, b"")
+                if output:
+                    self.assertFalse(os.path.exists(self.path(output)))
+                shutil.rmtree(self.path("kurulu"))
 
 
 if __name__ == "__main__":

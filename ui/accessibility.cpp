@@ -7,7 +7,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "ui/Unit1.h"
 #include "ui/controls.h"
 
 namespace yas {
@@ -20,8 +19,8 @@ Announcer* AnnouncerOf(const QWidget* window) {
   return nullptr;
 }
 
-// The window: a frame, so that screen readers find the window a status bar belongs to;
-// its children are its controls and, last, the announcer.
+// The window an announcer speaks for: a frame, so that screen readers find the window a
+// status bar belongs to; its children are its controls and, last, the announcer.
 class WindowFace final : public QAccessibleWidget {
  public:
   explicit WindowFace(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
@@ -167,7 +166,7 @@ QAccessibleInterface* Faces(const QString&, QObject* object) {
   if (auto* announcer = dynamic_cast<Announcer*>(object)) return new AnnouncerFace(announcer);
   if (!object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
-  if (dynamic_cast<TF1*>(widget) != nullptr) return new WindowFace(widget);
+  if (AnnouncerOf(widget) != nullptr) return new WindowFace(widget);
   if (dynamic_cast<StatusBar*>(widget) != nullptr) {
     return new QAccessibleWidget(widget, QAccessible::StatusBar);
   }

@@ -26,10 +26,11 @@ class Announcer final : public QObject {
   QString text_;
 };
 
-// Gives Qt the accessible faces of the window's own classes: TF1 (a frame with the
-// announcer among its children), StatusBar (a status bar), the calendar group (a
-// grouping) and DatePicker (a spin box whose text is entered through EnterText).
-// Installed once; later calls do nothing.
+// Gives Qt the accessible faces of the window's own classes: the window an Announcer is
+// made for (a frame with the announcer among its children), StatusBar (a status bar),
+// the calendar group (a grouping) and DatePicker (a spin box whose text is entered
+// through EnterText). Installed once; later calls do nothing. The window makes its
+// announcer before it first asks for these faces.
 void InstallAccessibleFaces();
 
 }  // namespace yas

@@ -5,7 +5,6 @@
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -39,13 +38,15 @@ constexpr const char* kNoDisplay =
 // abort; this ends it with one line and exit status 1.
 QtMessageHandler previousHandler = nullptr;
 bool watchingStart = false;
+const char* startingProgram = "";
 
 void PlatformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type != QtFatalMsg) {
     if (previousHandler != nullptr) previousHandler(type, context, text);
     return;
   }
-  std::fprintf(stderr, "YasHesap: pencere açılamadı: %s\n", qPrintable(text.section(u'\n', 0, 0)));
+  std::fprintf(stderr, "%s: pencere açılamadı: %s\n", startingProgram,
+               qPrintable(text.section(u'\n', 0, 0)));
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -54,17 +55,17 @@ bool Set(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
 
 }  // namespace
 
-bool ChooseDisplay() {
+bool ChooseDisplay(const char* program) {
   if (!Set("QT_QPA_PLATFORM")) {
     if (Set("WAYLAND_DISPLAY") && Set("DISPLAY")) {
       qputenv("QT_QPA_PLATFORM", "xcb;wayland");
     } else if (!Set("WAYLAND_DISPLAY") && !Set("DISPLAY")) {
-      // Named as started, so that each program of the package says which one it is.
-      std::fputs(program_invocation_short_name, stderr);
+      std::fputs(program, stderr);
       std::fputs(kNoDisplay, stderr);
       return false;
     }
   }
+  startingProgram = program;
   previousHandler = qInstallMessageHandler(&PlatformStartHandler);
   watchingStart = true;
   return true;

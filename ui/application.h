@@ -17,9 +17,10 @@ namespace yas {
 // offers X11 (DISPLAY set, as XWayland does), X11 comes first, Wayland second: only X11
 // lets a program place its windows and shape the start-up signature. With no display
 // at all it writes one line to standard error and returns false; and should the chosen
-// platform still fail to open, the program ends with that line and exit status 1 rather
-// than Qt's abort. Application's constructor ends that watch.
-bool ChooseDisplay();
+// platform still fail to open, the program ends with one line and exit status 1 rather
+// than Qt's abort. Application's constructor ends that watch. Each line starts with
+// `program` (UTF-8), the name its users know the program by; it must outlive the watch.
+bool ChooseDisplay(const char* program);
 
 // Catches a failure that escapes event handling anywhere else, shows it in the error
 // box and carries on with the next event: the last resort behind RunHandler.

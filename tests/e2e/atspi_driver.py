@@ -47,6 +47,13 @@ def descendants(node):
     return out
 
 
+def role_name(node):
+    """The node's role as at-spi2-core 2.46 (Debian 12) names it; later versions name a
+    push button "button"."""
+    name = node.getRoleName()
+    return "push button" if name == "button" else name
+
+
 def press(node, *names):
     """Runs the first of the named actions that the node offers."""
     action = node.queryAction()
@@ -56,6 +63,48 @@ def press(node, *names):
             action.doAction(available.index(name))
             return
     raise Failure(f"{node.name!r} offers none of {names}: {available}")
+
+
+class FocusLog:
+    """The controls that take the keyboard focus, in turn, as the accessibility bus tells a
+    screen reader (its object:state-changed:focused events). Events arrive only while
+    wait_for_focus pumps GLib's main context."""
+
+    def __init__(self):
+        self.seen = []
+        pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
+
+    def _on_focus(self, event):
+        try:
+            if event.detail1:
+                self.seen.append((role_name(event.source), event.source.name))
+        except Exception:  # a node that has just gone
+            pass
+
+    def close(self):
+        pyatspi.Registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
+
+    def wait_for_focus(self, what, after, timeout=5.0, settle=0.3):
+        """Runs `after` (a key press), then the last control focused once the events have
+        settled: the last of those that `after` caused, read `settle` seconds after the
+        latest arrived."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():  # what came before is not this key's
+            context.iteration(False)
+        start = len(self.seen)
+        after()
+        deadline = time.monotonic() + timeout
+        quiet_since, count = None, start
+        while time.monotonic() < deadline:
+            while context.pending():
+                context.iteration(False)
+            if len(self.seen) != count:
+                count, quiet_since = len(self.seen), time.monotonic()
+            elif quiet_since is not None and time.monotonic() - quiet_since >= settle:
+                return self.seen[-1]
+            time.sleep(0.02)
+        raise Failure(f"timed out waiting for the focus to move: {what} (seen: {self.seen[start:]!r})")
 
 
 def faketime_environment(today):

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real, built Kayıt Listesi the way a screen-reader user would, through the
 accessibility interface (AT-SPI) alone: it starts the program with a class list, reads the
-table cell by cell, the summary in the status bar and the birth-date ranges tab, moves to
-the next school year with the keyboard and sees the table and the ranges change, then
-quits through Dosya › Çıkış and sees the process end.
+table cell by cell with each row's status code, the summary in the status bar and the
+birth-date ranges tab, moves to the next school year with the keyboard and sees the table
+and the ranges change, presses Tab round the window and sees the focus go into the table
+and out again, opens the table's context menu from the keyboard to hear a row's status
+code, then quits through Dosya › Çıkış and sees the process end.
 
 Run it inside an X server with a window manager and a session bus:
     xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
@@ -19,7 +21,7 @@ import tempfile
 
 import pyatspi
 
-from atspi_driver import Failure, Started, children, descendants, press, wait_for
+from atspi_driver import Failure, FocusLog, Started, children, descendants, press, role_name, wait_for
 
 TODAY = "2025-03-05 12:00:00"
 
@@ -42,6 +44,15 @@ SUMMARY_2025 = ("4 çocuk — İlkokul, zorunlu: 1 · İlkokul: 1 · Okul önces
                 "Hatalı satır: 1")
 SUMMARY_2026 = "4 çocuk — İlkokul, zorunlu: 2 · Okul öncesi, öncelikli: 1 · Hatalı satır: 1"
 ERROR_TEXT = "Takvimde böyle bir gün yok: “31.02.2019”."
+CODES_2025 = ["ILKOKUL_ZORUNLU", "ILKOKUL", "HATA", "OKUL_ONCESI_YER_VARSA"]
+# The controls that Tab visits in 2026–2027, from the year's box round to it again; a
+# combo box is named by its current item.
+TAB_CYCLE = [("combo box", "2026–2027"), ("combo box", "2019 düzenlemesi (yürürlükte)"),
+             ("page tab list", "Liste"), ("text", "Ara"), ("combo box", "Tüm durumlar"),
+             ("check box", "Yalnız hatalı satırlar"), ("table", "Sınıf listesi"),
+             ("combo box", "2026–2027")]
+TAB, BACKTAB, MENU, ESCAPE, DOWN, F10 = 0xFF09, 0xFE20, 0xFF67, 0xFF1B, 0xFF54, 0xFFC7
+SHIFT_MASK = 1
 # The engine's ranges for İlkokul (69–71 months), second row of the tab.
 RANGE_2025 = ["İlkokul", "69", "71", "01.10.2019", "31.12.2019"]
 RANGE_2026 = ["İlkokul", "69", "71", "01.10.2020", "31.12.2020"]
@@ -50,6 +61,17 @@ RANGE_2026 = ["İlkokul", "69", "71", "01.10.2020", "31.12.2020"]
 def key_down():
     """Presses and releases the Down arrow as the keyboard would, through AT-SPI."""
     pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)
+
+
+def key(keysym, shift=False):
+    """Presses and releases a key by its X keysym, with Shift held down if asked."""
+    if shift:
+        pyatspi.Registry.generateKeyboardEvent(SHIFT_MASK, None, pyatspi.KEY_LOCKMODIFIERS)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    finally:
+        if shift:
+            pyatspi.Registry.generateKeyboardEvent(SHIFT_MASK, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
 
 class Program(Started):
@@ -63,7 +85,7 @@ class Program(Started):
 
     def find(self, role, name=None):
         found = [n for n in descendants(self.window)
-                 if n.getRoleName() == role and (name is None or n.name == name)]
+                 if role_name(n) == role and (name is None or n.name == name)]
         if len(found) != 1:
             raise Failure(f"expected one {role} {name!r}, found {len(found)}")
         return found[0]
@@ -104,6 +126,42 @@ class Program(Started):
         wait_for(f"the tab {name!r} to show {content!r}",
                  lambda: self.find("table", content).getState().contains(pyatspi.STATE_SHOWING))
 
+    def walk_the_keyboard(self):
+        """Tab from the year's box round the window: each control once, the table among
+        them and left by the next Tab; Shift+Tab back into the table and out before it.
+        In the table, the context menu from the Menu key and from Shift+F10 says the
+        current row's status code."""
+        year = self.combo("Eğitim öğretim yılı:")
+        year.queryComponent().grabFocus()
+        wait_for("the year box to have the focus before Tab", lambda: year.getState().contains(pyatspi.STATE_FOCUSED))
+        log = FocusLog()
+        try:
+            # A cell taking the focus is the table taking it.
+            def control(stop):
+                return ("table", "Sınıf listesi") if stop[0] == "table cell" else stop
+
+            def press_key(keysym, shift=False):
+                name = ("Shift+" if shift else "") + hex(keysym)
+                return control(log.wait_for_focus(name, lambda: key(keysym, shift)))
+
+            stops = [("combo box", year.name)]
+            while len(stops) < len(TAB_CYCLE):
+                stops.append(press_key(TAB))
+            expect("the controls Tab visits, in turn", stops, TAB_CYCLE)
+            expect("Shift+Tab from the year's box", press_key(BACKTAB), ("table", "Sınıf listesi"))
+            expect("Shift+Tab from the table", press_key(BACKTAB), ("check box", "Yalnız hatalı satırlar"))
+            expect("Tab back into the table", press_key(TAB), ("table", "Sınıf listesi"))
+            # A menu opens with no item chosen; Down chooses the first.
+            menu_item = ("menu item", "Durum kodunu kopyala: ILKOKUL_ZORUNLU")  # the first row's
+            key(MENU)
+            expect("the Menu key's menu", press_key(DOWN), menu_item)
+            expect("Escape from the menu", press_key(ESCAPE), ("table", "Sınıf listesi"))
+            key(F10, shift=True)
+            expect("Shift+F10's menu", press_key(DOWN), menu_item)
+            expect("Escape from the menu", press_key(ESCAPE), ("table", "Sınıf listesi"))
+        finally:
+            log.close()
+
     def quit(self):
         press(self.find("menu item", "Çıkış"), "Click", "Press")
         self.wait_for_end("Dosya › Çıkış", 10)
@@ -129,6 +187,11 @@ def run(program):
         expect("the rows", [r[:5] for r in rows], ROWS_2025)
         expect("the error row's explanation", rows[2][5], ERROR_TEXT)
         expect("the summary", p.summary(), SUMMARY_2025)
+        # The status code, which the mouse finds in a tooltip, is each Durum cell's description.
+        table = p.find("table", "Sınıf listesi").queryTable()
+        expect("the Durum cells' descriptions",
+               [table.getAccessibleAt(r, HEADERS.index("Durum")).description for r in range(table.nRows)],
+               [f"Kod: {code}" for code in CODES_2025])
 
         p.show_tab("Doğum Tarihi Aralıkları", "Doğum tarihi aralıkları")
         _, ranges = p.table("Doğum tarihi aralıkları")
@@ -145,10 +208,14 @@ def run(program):
         wait_for("the summary for 2026", lambda: p.summary() == SUMMARY_2026)
         p.show_tab("Doğum Tarihi Aralıkları", "Doğum tarihi aralıkları")
         expect("the İlkokul range in 2026", p.table("Doğum tarihi aralıkları")[1][1][:5], RANGE_2026)
+        # Last: once focus events are listened to, the accessibility library caches states.
+        p.show_tab("Liste", "Sınıf listesi")
+        p.walk_the_keyboard()
         p.quit()
     finally:
         p.kill()
-    print("kayitlistesi_e2e: table, summary, ranges and a change of year read through AT-SPI")
+    print("kayitlistesi_e2e: table, summary, ranges, a change of year, Tab round the window and "
+          "the status code's menu, through AT-SPI")
 
 
 def main():

@@ -21,7 +21,7 @@ from dataclasses import dataclass
 
 import pyatspi
 
-from atspi_driver import Failure, Started, children, descendants, press, wait_for
+from atspi_driver import Failure, Started, children, descendants, press, role_name, wait_for
 
 TODAY = "2024-03-05 12:00:00"
 WINDOW_TITLE = "  Orvak Yaş Hesaplamaları 1.0.0.1"
@@ -133,7 +133,7 @@ class Program(Started):
 
     def find(self, role, name=None, root=None):
         found = [n for n in descendants(root or self.window)
-                 if n.getRoleName() == role and (name is None or n.name == name)]
+                 if role_name(n) == role and (name is None or n.name == name)]
         if len(found) != 1:
             raise Failure(f"expected one {role} {name!r}, found {len(found)}")
         return found[0]
@@ -209,7 +209,7 @@ class Program(Started):
                 raise Failure(f"message box titled {box.name!r}")
             if shown != [normalize(text)]:
                 raise Failure(f"expected message {text!r}, the box shows {shown!r}")
-            buttons = [n for n in descendants(box) if n.getRoleName() == "push button"]
+            buttons = [n for n in descendants(box) if role_name(n) == "push button"]
             if len(buttons) != 1:
                 raise Failure(f"the box has {len(buttons)} buttons")
             press(buttons[0], "Press")

@@ -1,0 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// yasliste's module that writes .xlsx workbooks (libxlsxwriter).
+#include "formats/format_module.h"
+
+using namespace yas::formats;
+
+YAS_FORMAT_MODULE(.makeXlsxWriter = MakeXlsxWriter)
