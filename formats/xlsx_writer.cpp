@@ -470,53 +470,8 @@ class XlsxWriter final : public ListWriter {
     r += 2;
 
     const std::size_t n = info_.statuses.size();
-    if (info_.sectionColumn) {
-      // A section a row, a status a column, with totals both ways.
-      worksheet_write_string(summary_, r, 0, "Şube", bold_);
-      for (std::size_t i = 0; i < n; ++i) {
-        worksheet_write_string(summary_, r, static_cast<lxw_col_t>(i + 1),
-                               Repaired(info_.statuses[i].code).c_str(), bold_);
-      }
-      worksheet_write_string(summary_, r, static_cast<lxw_col_t>(n + 1), "Toplam", bold_);
-      ++r;
-      std::vector<std::size_t> columnTotals(n, 0);
-      for (std::size_t s = 0; s < sectionNames_.size(); ++s, ++r) {
-        worksheet_write_string(summary_, r, 0, Repaired(sectionNames_[s]).c_str(), nullptr);
-        firstWidth = std::max(firstWidth, std::min(Scan(sectionNames_[s]).longestLine,
-                                                   static_cast<std::size_t>(kMaxWidth) - 2));
-        std::size_t rowTotal = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-          const std::size_t count = sectionTally_[s][i];
-          worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
-                                 static_cast<double>(count), nullptr);
-          rowTotal += count;
-          columnTotals[i] += count;
-        }
-        worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
-                               static_cast<double>(rowTotal), bold_);
-      }
-      worksheet_write_string(summary_, r, 0, "Toplam", bold_);
-      for (std::size_t i = 0; i < n; ++i) {
-        worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
-                               static_cast<double>(columnTotals[i]), bold_);
-      }
-      worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
-                             static_cast<double>(total), bold_);
-      r += 2;
-    }
-
-    if (!notes_.empty()) {
-      // Long notes run on over the empty cells to their right.
-      worksheet_write_string(summary_, r++, 0, "Uyarılar", bold_);
-      for (const std::string& note : notes_) {
-        worksheet_write_string(summary_, r++, 0, Cut(Repaired(note), kMaxCellChars).c_str(),
-                               nullptr);
-      }
-      if (notesLeftOut_ > 0) {
-        const std::string more = "… ve " + Grouped(notesLeftOut_) + " uyarı daha.";
-        worksheet_write_string(summary_, r++, 0, more.c_str(), nullptr);
-      }
-    }
+    if (info_.sectionColumn) WriteSectionCounts(r, total, firstWidth);
+    WriteNotes(r);
 
     // The counts' columns carry the codes as their headers where sections are listed.
     double countWidth = 10;
@@ -531,6 +486,55 @@ class XlsxWriter final : public ListWriter {
     if (info_.sectionColumn && n >= 2) {
       worksheet_set_column(summary_, 3, static_cast<lxw_col_t>(std::min(n + 1, kMaxColumns - 1)),
                            countWidth, nullptr);
+    }
+  }
+
+  // A section a row, a status a column, with totals both ways.
+  void WriteSectionCounts(lxw_row_t& r, std::size_t total, std::size_t& firstWidth) {
+    const std::size_t n = info_.statuses.size();
+    worksheet_write_string(summary_, r, 0, "Şube", bold_);
+    for (std::size_t i = 0; i < n; ++i) {
+      worksheet_write_string(summary_, r, static_cast<lxw_col_t>(i + 1),
+                             Repaired(info_.statuses[i].code).c_str(), bold_);
+    }
+    worksheet_write_string(summary_, r, static_cast<lxw_col_t>(n + 1), "Toplam", bold_);
+    ++r;
+    std::vector<std::size_t> columnTotals(n, 0);
+    for (std::size_t s = 0; s < sectionNames_.size(); ++s, ++r) {
+      worksheet_write_string(summary_, r, 0, Repaired(sectionNames_[s]).c_str(), nullptr);
+      firstWidth = std::max(firstWidth, std::min(Scan(sectionNames_[s]).longestLine,
+                                                 static_cast<std::size_t>(kMaxWidth) - 2));
+      std::size_t rowTotal = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t count = sectionTally_[s][i];
+        worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
+                               static_cast<double>(count), nullptr);
+        rowTotal += count;
+        columnTotals[i] += count;
+      }
+      worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
+                             static_cast<double>(rowTotal), bold_);
+    }
+    worksheet_write_string(summary_, r, 0, "Toplam", bold_);
+    for (std::size_t i = 0; i < n; ++i) {
+      worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
+                             static_cast<double>(columnTotals[i]), bold_);
+    }
+    worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
+                           static_cast<double>(total), bold_);
+    r += 2;
+  }
+
+  // Long notes run on over the empty cells to their right.
+  void WriteNotes(lxw_row_t& r) {
+    if (notes_.empty()) return;
+    worksheet_write_string(summary_, r++, 0, "Uyarılar", bold_);
+    for (const std::string& note : notes_) {
+      worksheet_write_string(summary_, r++, 0, Cut(Repaired(note), kMaxCellChars).c_str(), nullptr);
+    }
+    if (notesLeftOut_ > 0) {
+      const std::string more = "… ve " + Grouped(notesLeftOut_) + " uyarı daha.";
+      worksheet_write_string(summary_, r++, 0, more.c_str(), nullptr);
     }
   }
 

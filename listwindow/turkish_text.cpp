@@ -51,13 +51,11 @@ constexpr std::uint64_t kMark = std::uint64_t{1} << 51;
 constexpr std::uint64_t kKnown = std::uint64_t{1} << 63;
 std::array<std::atomic<std::uint64_t>, 0x10000> gFolds;
 
-std::uint64_t FoldOf(char32_t c) {
-  std::uint64_t entry = gFolds[c].load(std::memory_order_relaxed);
-  if (entry != 0) return entry;
+[[gnu::noinline]] std::uint64_t FoldFirstTime(char32_t c) {
   const QString alone(QChar(static_cast<char16_t>(c)));
   QByteArray utf8 = FoldCluster(alone).toUtf8();
-  if (utf8.size() > 6) utf8 = alone.toUtf8();  // none in Unicode 15; kept unfolded if one comes
-  entry = kKnown | static_cast<std::uint64_t>(utf8.size()) << kSizeShift;
+  if (utf8.size() > 6) utf8 = alone.toUtf8();  // ICU 72 folds none past four bytes
+  std::uint64_t entry = kKnown | static_cast<std::uint64_t>(utf8.size()) << kSizeShift;
   if (alone.front().isMark()) entry |= kMark;
   for (qsizetype i = 0; i < utf8.size(); ++i) {
     entry |= std::uint64_t{static_cast<unsigned char>(utf8[i])} << (8 * i);
@@ -66,9 +64,14 @@ std::uint64_t FoldOf(char32_t c) {
   return entry;
 }
 
-bool IsMark(std::uint64_t entry) { return (entry & kMark) != 0; }
+inline std::uint64_t FoldOf(char32_t c) {
+  const std::uint64_t entry = gFolds[c].load(std::memory_order_relaxed);
+  return entry != 0 ? entry : FoldFirstTime(c);
+}
 
-void AppendFold(std::uint64_t entry, std::string& out) {
+inline bool IsMark(std::uint64_t entry) { return (entry & kMark) != 0; }
+
+inline void AppendFold(std::uint64_t entry, std::string& out) {
   const auto size = static_cast<std::size_t>(entry >> kSizeShift & 7);
   if (size == 1) {
     out.push_back(static_cast<char>(entry & 0xFF));
@@ -79,7 +82,7 @@ void AppendFold(std::uint64_t entry, std::string& out) {
   out.append(bytes, size);
 }
 
-char32_t Decode(const unsigned char* p, int length) {
+inline char32_t Decode(const unsigned char* p, int length) {
   switch (length) {
     case 1: return p[0];
     case 2: return (char32_t{p[0]} & 0x1F) << 6 | (p[1] & 0x3F);
@@ -95,18 +98,24 @@ void AppendFolded(std::string_view text, std::string& out) {
   std::size_t letterIn = kNoLetter, letterOut = 0;  // where the last letter began, in text and out
   std::size_t i = 0;
   while (i < text.size()) {
-    const int length = p[i] < 0x80 ? 1 : formats::Utf8SequenceLength(p + i, end);
-    if (length <= 0) {  // not UTF-8: the byte as it is
-      out.push_back(text[i++]);
-      letterIn = kNoLetter;
-      continue;
-    }
-    const char32_t c = Decode(p + i, length);
-    if (c >= 0x10000) {
-      out.append(text.substr(i, static_cast<std::size_t>(length)));
-      letterIn = kNoLetter;
-      i += static_cast<std::size_t>(length);
-      continue;
+    char32_t c = p[i];
+    int length = 1;
+    if (c >= 0x80) {
+      // Two bytes (every Turkish letter) checked here, the rest by the UTF-8 rules' table.
+      const bool pair = c >= 0xC2 && c < 0xE0 && i + 1 < text.size() && (p[i + 1] & 0xC0) == 0x80;
+      length = pair ? 2 : formats::Utf8SequenceLength(p + i, end);
+      if (length <= 0) {  // not UTF-8: the byte as it is
+        out.push_back(text[i++]);
+        letterIn = kNoLetter;
+        continue;
+      }
+      c = Decode(p + i, length);
+      if (c >= 0x10000) {
+        out.append(text.substr(i, static_cast<std::size_t>(length)));
+        letterIn = kNoLetter;
+        i += static_cast<std::size_t>(length);
+        continue;
+      }
     }
     const std::uint64_t fold = FoldOf(c);
     if (IsMark(fold) && letterIn != kNoLetter) {
