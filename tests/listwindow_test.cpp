@@ -55,6 +55,11 @@
 #include "listwindow/turkish_text.h"
 #include "tests/built_icon_check.h"
 
+// Waits for `condition` while events run, failing the test if it never holds: Qt's QTRY
+// macros only return from a GoogleTest body, failing nothing.
+#define WAIT_FOR(condition, ...) \
+  ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); } __VA_OPT__(, ) __VA_ARGS__)) << #condition
+
 namespace yas::listwindow {
 namespace {
 
@@ -179,7 +184,7 @@ class ListWindowTest : public testing::Test {
   }
   void Open(const QString& path) {
     window->OpenFile(path);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->loading(), 20000);
+    WAIT_FOR(!window->loading(), 20000);
   }
   void OpenClass() {
     Open(Write(QStringLiteral("1-A.csv"), kClass));
@@ -755,7 +760,7 @@ TEST_F(ListWindowTest, BadFilesSayWhatIsWrongAndKeepTheListShown) {
     {
       ModalSteps steps({Box(&text, c.button)});
       Open(c.path);
-      QTRY_VERIFY(!text.isEmpty());
+      WAIT_FOR(!text.isEmpty());
     }
     EXPECT_TRUE(text.startsWith(QStringLiteral("Liste açılamadı.\n\n") + c.path)) << text.toStdString();
     EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
@@ -832,7 +837,7 @@ TEST_F(ListWindowTest, AsksWhereTheListIsWhenItCannotTell) {
                          modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
                        }}});
     Open(path);
-    QTRY_VERIFY_WITH_TIMEOUT(window->model() != nullptr && !window->loading(), 20000);
+    WAIT_FOR(window->model() != nullptr && !window->loading(), 20000);
   }
   EXPECT_TRUE(text.contains(QStringLiteral("“Başvuru” (2. sütun), “Gün” (3. sütun)"))) << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("--date-column"))) << text.toStdString();
@@ -893,12 +898,12 @@ TEST_F(ListWindowTest, ALongListShowsItsFirstRowsWhileTheRestIsRead) {
   window->SetListOpener(list.Opener());
   window->OpenFile(QStringLiteral("uzun.csv"));
   // The first records (those the layout is found from) show before the rest exists.
-  QTRY_VERIFY(window->model() != nullptr && window->model()->rowCount() > 0);
+  WAIT_FOR(window->model() != nullptr && window->model()->rowCount() > 0);
   EXPECT_TRUE(window->loading());
   EXPECT_EQ(window->model()->rowCount(), static_cast<int>(classlist::kSampleRows) - 1);
   EXPECT_EQ(Cell(0, "Adı Soyadı"), QStringLiteral("Çocuk 0"));
   EXPECT_TRUE(Summary().startsWith(QStringLiteral("999 çocuk")));
-  QTRY_VERIFY(Child<QProgressBar>("progress")->isVisible());
+  WAIT_FOR(Child<QProgressBar>("progress")->isVisible());
   EXPECT_TRUE(Child<QPushButton>("cancel")->isVisible());
   EXPECT_FALSE(Child<QAction>("export")->isEnabled());
   // The window answers meanwhile: a search narrows the rows read so far.
@@ -907,7 +912,7 @@ TEST_F(ListWindowTest, ALongListShowsItsFirstRowsWhileTheRestIsRead) {
   Child<QLineEdit>("search")->clear();
 
   list.Release();
-  QTRY_VERIFY_WITH_TIMEOUT(!window->loading(), 20000);
+  WAIT_FOR(!window->loading(), 20000);
   EXPECT_EQ(window->model()->rowCount(), 35000);
   EXPECT_EQ(Cell(34999, "Adı Soyadı"), QStringLiteral("Sonra 29999"));
   EXPECT_TRUE(Summary().startsWith(QStringLiteral("35.000 çocuk — İlkokul, zorunlu: 5.000 · İlkokul, veli isterse: 30.000")))
@@ -922,8 +927,8 @@ TEST_F(ListWindowTest, CancellingALoadKeepsThePreviousList) {
   SlowList list(3000, 3000);
   window->SetListOpener(list.Opener());
   window->OpenFile(QStringLiteral("uzun.csv"));
-  QTRY_VERIFY(window->model() != before && window->model() != nullptr);
-  QTRY_VERIFY(Child<QPushButton>("cancel")->isVisible());
+  WAIT_FOR(window->model() != before && window->model() != nullptr);
+  WAIT_FOR(Child<QPushButton>("cancel")->isVisible());
   // The reader is blocked: cancelling must not wait for it.
   Child<QPushButton>("cancel")->click();
   EXPECT_FALSE(window->loading());
@@ -947,7 +952,7 @@ TEST_F(ListWindowTest, OpensAFileDroppedOnTheWindow) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
-  QTRY_VERIFY(window->model() != nullptr && !window->loading());
+  WAIT_FOR(window->model() != nullptr && !window->loading());
   EXPECT_EQ(window->model()->rowCount(), 6);
   EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("surukle.csv")));
 }
