@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // yasliste: a class list in, every child's months, enrolment status and its explanation
 // out, under the rule set in force.
+#include <malloc.h>
+
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -273,6 +275,10 @@ int WriteList(const Options& options, const enrolment::RuleSet& rules, int schoo
 
 int main(int argc, char* argv[]) {
   std::ios::sync_with_stdio(false);
+  // A run this short gives its memory back when it ends. Handing freed memory back as it
+  // goes only makes the next allocation fault the same pages in again: the workbook
+  // writer's compression buffers, part after part, cost a fifth of a short list's time.
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   const auto parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const Options& options = std::get<Options>(parsed);

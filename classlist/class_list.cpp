@@ -39,8 +39,12 @@ std::string SchoolYearTitle(int schoolYear) {
 
 formats::ReportInfo MakeReportInfo(const enrolment::RuleSet& rules, int schoolYear,
                                    const Layout& layout) {
-  return {SchoolYearTitle(schoolYear), rules.name, rules.regulation, layout.header,
-          Statuses(rules)};
+  formats::ReportInfo info{SchoolYearTitle(schoolYear), rules.name, rules.regulation, layout.header,
+                           Statuses(rules)};
+  info.monthsColumn = layout.monthsColumn();
+  info.statusColumn = layout.monthsColumn() + 1;
+  info.explanationColumn = layout.monthsColumn() + 2;
+  return info;
 }
 
 BirthDate ReadChildBirth(const Row& row, const Layout& layout, std::size_t dateColumn) {
@@ -142,10 +146,11 @@ void MakePlainRow(const Row& input, bool header, const Layout& layout, Row& outp
 }
 
 ListOutput::ListOutput(formats::ListWriter& writer, const Layout& layout, const enrolment::RuleSet& rules,
-                       int schoolYear, const std::string& listName)
+                       int schoolYear, const std::string& listName, const std::string& program)
     : writer_(writer), layout_(layout), rules_(rules), schoolYear_(schoolYear) {
   formats::ReportInfo info = MakeReportInfo(rules, schoolYear, layout);
   info.headerInRows = true;
+  info.program = program;
   info.listName = listName;
   info.dateColumnName = layout.dateColumnName;
   if (layout.sections) info.sectionColumn = layout.monthsColumn() - 1;

@@ -226,8 +226,9 @@ std::variant<SheetLayout, ListFailure> ChooseSheet(formats::RowReader& reader, c
 // that trailing ones are not written. yasliste and the window both write through it.
 class ListOutput {
  public:
+  // `program` names the program that wrote the file, in a report's footer.
   ListOutput(formats::ListWriter& writer, const Layout& layout, const enrolment::RuleSet& rules,
-             int schoolYear, const std::string& listName);
+             int schoolYear, const std::string& listName, const std::string& program = "yasliste");
   void Add(const formats::Row& input, RowRole role, std::size_t dateColumn, const std::string& section);
   // The notes go below the list; then the writer finishes.
   std::variant<ListSummary, ListFailure> Finish(std::vector<std::string> notes);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The heavy formats as modules in lib/yasliste beside the program's bin folder, each
-// loaded the first time it is needed: a list read and written as CSV loads none, and
-// starts without libzip, libxml2, freexl, libxlsxwriter or Qt.
+// The heavy formats as modules in lib/yasliste/modules beside the program's bin folder,
+// each loaded the first time it is needed: a list read and written as CSV loads none,
+// and starts without libzip, libxml2, freexl, libxlsxwriter or Qt.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -36,13 +36,13 @@ ModuleFile FileOf(FormatPart part) {
   return {"", ""};
 }
 
-// lib/yasliste beside the running program's bin folder (`../lib/yasliste` from the
-// executable), as the rules are found in ../share: the build tree, the tests and an
-// installed or unpacked package alike.
+// lib/yasliste/modules beside the running program's bin folder (`../lib/yasliste/modules`
+// from the executable), as the rules are found in ../share: the build tree, the tests and
+// an installed or unpacked package alike.
 fs::path ModulesFolder() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return exe.parent_path().parent_path() / "lib" / "yasliste";
+  return exe.parent_path().parent_path() / "lib" / "yasliste" / "modules";
 }
 
 Found Load(FormatPart part) {

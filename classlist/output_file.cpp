@@ -126,19 +126,26 @@ std::variant<fs::path, int> LinkTarget(fs::path path) {
 }
 
 // A new file beside `target`, hidden, named at random: open for writing, made by this
-// call alone (O_EXCL), with 0666 less the umask as any new file gets; or -1 and errno.
+// call alone (O_EXCL), with 0666 less the umask as any new file gets; its path goes to
+// `temporary`. Or -1 and errno.
 int CreateTemporary(const fs::path& target, fs::path& temporary) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::random_device random;
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  const std::string base = target.filename().string();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = "." + target.filename().string() + ".";
+    // Appended piece by piece: "." + name trips GCC 12's -Wrestrict at -O3.
+    std::string name(1, '.');
+    name += base;
+    name += '.';
     for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-    temporary = folder / name;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const fs::path candidate = folder / name;
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) temporary = candidate;
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+  errno = EEXIST;
   return -1;
 }
 

@@ -204,11 +204,14 @@ RuleSetResult ParseRuleSet(std::string_view text, std::string_view fileName) {
 RuleSetResult LoadRuleSet(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Refused(path, "açılamıyor");
+  // Read in small pieces up to the limit: a rule file is a few kilobytes, and a buffer
+  // of the limit's size would cost every run of yasliste its pages.
   std::string text;
-  text.resize(kMaxRuleFileBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  char chunk[4096];
+  while (text.size() <= kMaxRuleFileBytes && (in.read(chunk, sizeof chunk) || in.gcount() > 0)) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) return Refused(path, "okunamıyor");
-  text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > kMaxRuleFileBytes) return Refused(path, "1 MB'tan büyük");
   return ParseRuleSet(text, path);
 }

@@ -381,7 +381,7 @@ std::variant<classlist::ListSummary, classlist::ListFailure> ListModel::Write(
   std::string names;
   for (const std::string& name : sectionNames_) names += (names.empty() ? "" : ", ") + name;
   const std::string listName = names.empty() ? std::filesystem::path(source_).filename().string() : names;
-  classlist::ListOutput output(writer, layout_, rules_, schoolYear_, listName);
+  classlist::ListOutput output(writer, layout_, rules_, schoolYear_, listName, "Kayıt Listesi");
   formats::Row row;
   for (std::size_t r = 0; r < records_.size(); ++r) {
     records_.Get(r, row);

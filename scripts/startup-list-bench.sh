@@ -31,6 +31,8 @@ echo "startup-list-bench: 30 rows, outputs in $(df --output=fstype "$work" | tai
 cmp "$work/ours.csv" "$work/theirs.csv" \
   || { echo "startup-list-bench: yasliste and the Python script disagree" >&2; exit 1; }
 "$yasliste" --year 2025 --output "$work/ours.xlsx" "$work/list.csv" 2>/dev/null
+"$python" -c 'import openpyxl, sys; assert openpyxl.load_workbook(sys.argv[1])["Sınıf Listesi"].max_row == 31' \
+  "$work/ours.xlsx" || { echo "startup-list-bench: the workbook does not hold the list" >&2; exit 1; }
 
 hyperfine -N --warmup 10 --runs "${BENCH_RUNS:-300}" --export-json "$work/hyperfine.json" \
   -n csv "$yasliste --year 2025 --output $work/ours.csv $work/list.csv" \

@@ -672,6 +672,8 @@ TEST_F(ListWindowTest, ExportsPagesToPrint) {
       << page.toStdString();
   for (qsizetype p = 0; p < pages.size(); ++p) {
     EXPECT_TRUE(pages[p].contains(QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size()))) << p;
+    // Signed by the program that printed it.
+    EXPECT_TRUE(pages[p].contains(QStringLiteral("Kayıt Listesi ile hazırlandı"))) << p;
   }
   // One section for each status a child has, in the statuses' order, each child in its own.
   const std::vector<std::pair<QString, QStringList>> sections = {

@@ -371,21 +371,22 @@ class Modules(InAFolder):
 
     def install(self, modules):
         """A copy of the program in bin/ of a folder of its own, the rules in share/, and
-        `modules` ({file name: bytes}) in lib/yasliste; the copy's path."""
+        `modules` ({file name: bytes}) in lib/yasliste/modules; the copy's path."""
         built = os.path.dirname(os.path.dirname(os.path.abspath(YASLISTE)))
         root = self.path("kurulu")
         shutil.copytree(os.path.join(built, "share", "yasliste"), os.path.join(root, "share", "yasliste"))
         os.makedirs(os.path.join(root, "bin"))
-        os.makedirs(os.path.join(root, "lib", "yasliste"))
+        os.makedirs(os.path.join(root, "lib", "yasliste", "modules"))
         program = os.path.join(root, "bin", "yasliste")
         shutil.copy(YASLISTE, program)
         for name, data in modules.items():
-            with open(os.path.join(root, "lib", "yasliste", name), "wb") as f:
+            with open(os.path.join(root, "lib", "yasliste", "modules", name), "wb") as f:
                 f.write(data)
         return program
 
     def modules_built(self):
-        return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(YASLISTE))), "lib", "yasliste")
+        return os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(YASLISTE))), "lib", "yasliste",
+                            "modules")
 
     def test_csv_needs_no_module(self):
         program = self.install({})
