@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -253,11 +254,14 @@ class XlsReader final : public RowReader {
     const void* handle = nullptr;
     const int result = freexl_open(path.c_str(), &handle);
     ::close(fd);  // freexl holds its own descriptor until freexl_close
-    if (result == FREEXL_OK && handle) {
+    // A failed open leaves no handle in freexl 1.0. freexl 2 leaves an empty one, at times
+    // with FREEXL_OK, that answers nothing and that freexl_close refuses to free.
+    unsigned int sheets = 0;
+    if (result == FREEXL_OK && handle && freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) == FREEXL_OK) {
       handle_ = handle;
       return std::nullopt;
     }
-    if (handle) freexl_close(handle);
+    if (handle && freexl_close(handle) != FREEXL_OK) std::free(const_cast<void*>(handle));
     switch (result) {
       case FREEXL_FILE_NOT_FOUND:
         return FormatError{Kind::Io, "Geçici bellek dosyası açılamadı."};
