@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The heavy formats as modules in lib/yasliste/modules beside the program's bin folder,
 // each loaded the first time it is needed: a list read and written as CSV loads none,
-// and starts without libzip, libxml2, freexl, libxlsxwriter or Qt.
+// and starts without libzip, libxml2, freexl, zlib or Qt.
 #include <dlfcn.h>
 #include <unistd.h>
 

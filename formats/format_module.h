@@ -39,7 +39,7 @@ struct FormatModule {
   // Web pages' tables (libxml2).
   bool (*looksLikeHtml)(std::string_view firstBytes) = nullptr;
   std::unique_ptr<RowReader> (*openHtml)(std::string bytes, HtmlLimits limits) = nullptr;
-  // Writers (libxlsxwriter; Qt Gui). The PDF writer of a module makes the Qt
+  // Writers (zlib and minizip; Qt Gui). The PDF writer of a module makes the Qt
   // application it needs where the program has none.
   std::unique_ptr<ListWriter> (*makeXlsxWriter)(const std::string& path) = nullptr;
   std::unique_ptr<ListWriter> (*makePdfWriter)(const std::string& path) = nullptr;

@@ -62,13 +62,16 @@ struct XlsxLimits {
 std::unique_ptr<RowReader> OpenXlsxReader(const std::string& path, XlsxLimits limits = {});
 std::unique_ptr<RowReader> OpenXlsxReaderFromBytes(std::string bytes, XlsxLimits limits = {});
 
-// Writes the list to `path` with libxlsxwriter in constant-memory mode: sheet
+// Writes the list to `path`, its rows deflated as they come (a million rows take a few
+// megabytes of memory and, past two compressed, an unnamed temporary file): sheet
 // "Sınıf Listesi" with the header bold, frozen and filtered, date cells as real dates
 // shown dd.mm.yyyy, number cells as numbers; then a sheet "Özet" with the count of
 // each status (code, meaning, count of the rows added, and the total). Column widths
 // follow the longest text in each column. A list beyond a sheet's 1,048,576 rows or
 // 16,384 columns, or a cell beyond 32,767 characters, is refused with TooLarge rather
-// than cut; invalid UTF-8 is written as U+FFFD.
+// than cut; invalid UTF-8 is written as U+FFFD. Text is escaped as Excel escapes it
+// (_xHHHH_ for control characters, a carriage return, U+FFFE and U+FFFF), so Excel and
+// OpenXlsxReader read back the text written.
 std::unique_ptr<ListWriter> MakeXlsxWriter(const std::string& path);
 
 }  // namespace yas::formats

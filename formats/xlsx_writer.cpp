@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The class list as an .xlsx workbook, streamed row by row through libxlsxwriter.
-#include <xlsxwriter.h>
-
+// The class list as an .xlsx workbook, its rows deflated as they come.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,14 +15,16 @@
 
 #include "formats/utf8.h"
 #include "formats/xlsx.h"
+#include "formats/xlsx_out.h"
+#include "formats/zip_out.h"
 
 namespace yas::formats {
 namespace {
 
-constexpr std::size_t kMaxRows = LXW_ROW_MAX;     // 1,048,576, the header included
-constexpr std::size_t kMaxColumns = LXW_COL_MAX;  // 16,384
-constexpr std::size_t kMaxCellChars = 32'767;     // UTF-16 units, as Excel counts them
-constexpr std::size_t kMaxFormatBytes = LXW_FORMAT_FIELD_LEN - 1;  // 127
+constexpr std::size_t kMaxRows = 1'048'576;  // the header included
+constexpr std::size_t kMaxColumns = 16'384;
+constexpr std::size_t kMaxCellChars = 32'767;  // UTF-16 units, as Excel counts them
+constexpr std::size_t kMaxFormatBytes = 127;   // Excel takes 255 characters; any code seen is shorter
 constexpr std::size_t kMaxFileFormats = 1'000;  // distinct number formats kept from the input
 constexpr std::size_t kMaxSections = 10'000;    // lines of the summary's table by section
 constexpr std::size_t kMaxNotes = 1'000;
@@ -130,30 +129,25 @@ std::optional<double> ExcelSerial(std::chrono::sys_days day) {
   return static_cast<double>(day < kLeapBug ? serial - 1 : serial);
 }
 
-std::string IoMessage(lxw_error error) {
+std::string IoMessage(ZipError error) {
   switch (error) {
-    case LXW_ERROR_CREATING_XLSX_FILE:
+    case ZipError::Create:
       return "Excel dosyası oluşturulamadı: klasör yok ya da yazma izni yok.";
-    case LXW_ERROR_CREATING_TMPFILE:
-    case LXW_ERROR_READING_TMPFILE:
+    case ZipError::TempFile:
       return "Excel dosyası için geçici dosya yazılamadı; geçici klasörde yer kalmamış olabilir.";
-    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+    case ZipError::Memory:
       return "Excel dosyası yazılırken bellek yetmedi.";
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-    case LXW_ERROR_ZIP_PARAMETER_ERROR:
-    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
-    case LXW_ERROR_ZIP_INTERNAL_ERROR:
-    case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
+    case ZipError::Write:
       return "Excel dosyası yazılamadı; diskte yer kalmamış olabilir.";
-    default:
-      return "Excel dosyası yazılamadı.";
+    case ZipError::None:
+      break;
   }
+  return "Excel dosyası yazılamadı.";
 }
 
 // A number format from the input that the workbook can keep: well-formed, no control
-// characters, short enough for libxlsxwriter to store whole (it cuts at 127 bytes, and
-// a cut could split a letter), and not the general format, which is no format at all.
+// characters, not longer than 127 bytes (Excel takes 255 characters; no list's own code
+// comes near either), and not the general format, which is no format at all.
 bool WellFormedCode(std::string_view code) {
   if (code.empty() || code.size() > kMaxFormatBytes) return false;
   if (CheckUtf8(code) != Utf8Check::Valid) return false;
@@ -237,29 +231,11 @@ class XlsxWriter final : public ListWriter {
  public:
   explicit XlsxWriter(std::string path) : path_(std::move(path)) {}
 
-  ~XlsxWriter() override {
-    // Never finished: drop the temporary files without writing the workbook.
-    if (workbook_ != nullptr) lxw_workbook_free(workbook_);
-  }
-
   void Begin(const ReportInfo& info) override {
     info_ = info;
     tally_.assign(info_.statuses.size(), 0);
-    // Every row is written once, in order, and leaves memory: a million rows stream.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    workbook_ = workbook_new_opt(path_.c_str(), &options);
-    if (workbook_ == nullptr) {
-      Fail(FormatError::Kind::Io, IoMessage(LXW_ERROR_MEMORY_MALLOC_FAILED));
-      return;
-    }
-    bold_ = Format("", true);
-    list_ = workbook_add_worksheet(workbook_, "Sınıf Listesi");
-    summary_ = workbook_add_worksheet(workbook_, "Özet");
-    if (list_ == nullptr || summary_ == nullptr) {
-      Fail(FormatError::Kind::Io, IoMessage(LXW_ERROR_CREATING_TMPFILE));
-      return;
-    }
+    bold_ = styles_.Style(true, "");
+    list_.Select();
     if (info_.headerInRows) return;
     Row header;
     for (const std::string& name : info_.header) header.push_back(TextCell(name));
@@ -295,7 +271,6 @@ class XlsxWriter final : public ListWriter {
   }
 
   std::optional<FormatError> Finish(const std::vector<std::size_t>&) override {
-    if (workbook_ == nullptr) return error_;
     if (nextRow_ > kMaxRows) {
       Fail(FormatError::Kind::TooLarge,
            "Liste başlıkla birlikte " + Grouped(nextRow_) + " satır; Excel bir sayfada en çok " +
@@ -306,49 +281,35 @@ class XlsxWriter final : public ListWriter {
                                             " sütun var; Excel bir sayfada en çok " +
                                             Grouped(kMaxColumns) + " sütun tutar.");
     }
-    if (error_) {
-      lxw_workbook_free(workbook_);
-      workbook_ = nullptr;
-      return error_;
-    }
+    if (error_) return error_;  // no file is made
 
-    // The widths are written ahead of the rows when the sheet is put together, so the
-    // widest cell seen can set them even in constant-memory mode.
-    for (std::size_t c = 0; c < columns_; ++c) {
-      const auto col = static_cast<lxw_col_t>(c);
-      worksheet_set_column(list_, col, col, widths_[c], nullptr);
-    }
+    // The widths go ahead of the rows in the sheet, which is put together now, so the
+    // widest cell seen can set them although the rows have gone.
+    for (std::size_t c = 0; c < columns_; ++c) list_.Width(c, c, widths_[c]);
     const std::size_t filtered = headerColumns_ > 0 ? headerColumns_ : columns_;
     if (headerRow_ && filtered > 0) {
-      const auto top = static_cast<lxw_row_t>(*headerRow_);
-      worksheet_freeze_panes(list_, top + 1, 0);
-      worksheet_autofilter(list_, top, 0, static_cast<lxw_row_t>(nextRow_ - 1),
-                           static_cast<lxw_col_t>(filtered - 1));
+      list_.FreezeAbove(*headerRow_ + 1);
+      list_.Filter(CellRange{*headerRow_, 0, nextRow_ - 1, filtered - 1});
     }
     WriteSummary();
 
-    const lxw_error closed = workbook_close(workbook_);
-    workbook_ = nullptr;  // freed by workbook_close, whatever it returned
-    if (closed != LXW_NO_ERROR) Fail(FormatError::Kind::Io, IoMessage(closed));
+    ZipOut zip(path_);
+    zip.Add("[Content_Types].xml", ContentTypesXml(2));
+    zip.Add("_rels/.rels", PackageRelsXml());
+    zip.Add("xl/workbook.xml", WorkbookXml({{"Sınıf Listesi", list_.filter()}, {"Özet", {}}}));
+    zip.Add("xl/_rels/workbook.xml.rels", WorkbookRelsXml(2));
+    zip.Add("xl/styles.xml", styles_.Xml());
+    list_.WriteTo(zip, "xl/worksheets/sheet1.xml");
+    summary_.WriteTo(zip, "xl/worksheets/sheet2.xml");
+    if (const ZipError closed = zip.Close(); closed != ZipError::None) {
+      Fail(FormatError::Kind::Io, IoMessage(closed));
+    }
     return error_;
   }
 
  private:
   void Fail(FormatError::Kind kind, std::string message) {
     if (!error_) error_ = FormatError{kind, std::move(message)};
-  }
-
-  // The workbook's format for a number format code and weight, made once: libxlsxwriter
-  // keeps every format it is given until the workbook closes. None for plain cells.
-  lxw_format* Format(const std::string& code, bool bold) {
-    if (code.empty() && !bold) return nullptr;
-    auto key = std::make_pair(bold, code);
-    if (const auto found = formats_.find(key); found != formats_.end()) return found->second;
-    lxw_format* format = workbook_add_format(workbook_);
-    if (bold) format_set_bold(format);
-    if (!code.empty()) format_set_num_format(format, code.c_str());
-    formats_.emplace(std::move(key), format);
-    return format;
   }
 
   // Whether a cell's own number format is kept: a file may bring any number of them,
@@ -388,10 +349,8 @@ class XlsxWriter final : public ListWriter {
     if (widths_.size() < std::min(row.size(), kMaxColumns)) {
       widths_.resize(std::min(row.size(), kMaxColumns), kMinWidth);
     }
-    const auto xr = static_cast<lxw_row_t>(r);
     for (std::size_t c = 0; c < row.size() && c < kMaxColumns; ++c) {
       const Cell& cell = row[c];
-      const auto xc = static_cast<lxw_col_t>(c);
       const TextScan scan = Scan(cell.text);
       if (scan.utf16Units > kMaxCellChars) {
         Fail(FormatError::Kind::TooLarge, "Excel bir hücrede en çok " + Grouped(kMaxCellChars) +
@@ -419,7 +378,7 @@ class XlsxWriter final : public ListWriter {
                                                               : "dd.mm.yyyy hh:mm:ss";
           }
           const double day = *serial + (timed ? static_cast<double>(seconds) / 86'400 : 0.0);
-          worksheet_write_number(list_, xr, xc, day, Format(code, bold));
+          list_.Number(r, c, day, styles_.Style(bold, code));
           widen();
           continue;
         }
@@ -429,18 +388,18 @@ class XlsxWriter final : public ListWriter {
         if (Keep(code)) {
           shown = std::max(shown, ShownLength(code, value, false));
         } else {
-          code = LongWholeNumber(value) ? "0" : "";
+          code = LongWholeNumber(value) ? std::string("0") : std::string();
         }
-        worksheet_write_number(list_, xr, xc, value, Format(code, bold));
+        list_.Number(r, c, value, styles_.Style(bold, code));
         widen();
         continue;
       }
       if (!runsOn) widen();
       if (cell.text.empty()) continue;
       if (scan.valid) {
-        worksheet_write_string(list_, xr, xc, cell.text.c_str(), bold ? bold_ : nullptr);
+        list_.Text(r, c, cell.text, bold ? bold_ : 0);
       } else {
-        worksheet_write_string(list_, xr, xc, Repaired(cell.text).c_str(), bold ? bold_ : nullptr);
+        list_.Text(r, c, Repaired(cell.text), bold ? bold_ : 0);
       }
     }
   }
@@ -448,24 +407,24 @@ class XlsxWriter final : public ListWriter {
   // The counts of each status; where the list has sections, the same by section; then
   // the notes on the list.
   void WriteSummary() {
-    worksheet_write_string(summary_, 0, 0, "Durum", bold_);
-    worksheet_write_string(summary_, 0, 1, "Anlamı", bold_);
-    worksheet_write_string(summary_, 0, 2, "Sayı", bold_);
+    summary_.Text(0, 0, "Durum", bold_);
+    summary_.Text(0, 1, "Anlamı", bold_);
+    summary_.Text(0, 2, "Sayı", bold_);
     std::size_t codeWidth = 6;
     std::size_t labelWidth = 6;
     std::size_t total = 0;
-    lxw_row_t r = 1;
+    std::size_t r = 1;
     for (std::size_t i = 0; i < info_.statuses.size(); ++i, ++r) {
       const StatusInfo& status = info_.statuses[i];
-      worksheet_write_string(summary_, r, 0, Repaired(status.code).c_str(), nullptr);
-      worksheet_write_string(summary_, r, 1, Repaired(status.label).c_str(), nullptr);
-      worksheet_write_number(summary_, r, 2, static_cast<double>(tally_[i]), nullptr);
+      summary_.Text(r, 0, Repaired(status.code), 0);
+      summary_.Text(r, 1, Repaired(status.label), 0);
+      summary_.Number(r, 2, static_cast<double>(tally_[i]), 0);
       codeWidth = std::max(codeWidth, Scan(status.code).longestLine);
       labelWidth = std::max(labelWidth, Scan(status.label).longestLine);
       total += tally_[i];
     }
-    worksheet_write_string(summary_, r, 0, "Toplam", bold_);
-    worksheet_write_number(summary_, r, 2, static_cast<double>(total), bold_);
+    summary_.Text(r, 0, "Toplam", bold_);
+    summary_.Number(r, 2, static_cast<double>(total), bold_);
     std::size_t firstWidth = codeWidth;  // the codes, then the sections' names
     r += 2;
 
@@ -480,72 +439,65 @@ class XlsxWriter final : public ListWriter {
       countWidth = std::max(countWidth, static_cast<double>(codeWidth) * 1.15 + 2);
       labelColumn = std::max(labelColumn, countWidth);
     }
-    worksheet_set_column(summary_, 0, 0, static_cast<double>(firstWidth) + 2, nullptr);
-    worksheet_set_column(summary_, 1, 1, labelColumn, nullptr);
-    worksheet_set_column(summary_, 2, 2, countWidth, nullptr);
+    summary_.Width(0, 0, static_cast<double>(firstWidth) + 2);
+    summary_.Width(1, 1, labelColumn);
+    summary_.Width(2, 2, countWidth);
     if (info_.sectionColumn && n >= 2) {
-      worksheet_set_column(summary_, 3, static_cast<lxw_col_t>(std::min(n + 1, kMaxColumns - 1)),
-                           countWidth, nullptr);
+      summary_.Width(3, std::min(n + 1, kMaxColumns - 1), countWidth);
     }
   }
 
   // A section a row, a status a column, with totals both ways.
-  void WriteSectionCounts(lxw_row_t& r, std::size_t total, std::size_t& firstWidth) {
+  void WriteSectionCounts(std::size_t& r, std::size_t total, std::size_t& firstWidth) {
     const std::size_t n = info_.statuses.size();
-    worksheet_write_string(summary_, r, 0, "Şube", bold_);
+    summary_.Text(r, 0, "Şube", bold_);
     for (std::size_t i = 0; i < n; ++i) {
-      worksheet_write_string(summary_, r, static_cast<lxw_col_t>(i + 1),
-                             Repaired(info_.statuses[i].code).c_str(), bold_);
+      summary_.Text(r, i + 1, Repaired(info_.statuses[i].code), bold_);
     }
-    worksheet_write_string(summary_, r, static_cast<lxw_col_t>(n + 1), "Toplam", bold_);
+    summary_.Text(r, n + 1, "Toplam", bold_);
     ++r;
     std::vector<std::size_t> columnTotals(n, 0);
     for (std::size_t s = 0; s < sectionNames_.size(); ++s, ++r) {
-      worksheet_write_string(summary_, r, 0, Repaired(sectionNames_[s]).c_str(), nullptr);
+      summary_.Text(r, 0, Repaired(sectionNames_[s]), 0);
       firstWidth = std::max(firstWidth, std::min(Scan(sectionNames_[s]).longestLine,
                                                  static_cast<std::size_t>(kMaxWidth) - 2));
       std::size_t rowTotal = 0;
       for (std::size_t i = 0; i < n; ++i) {
         const std::size_t count = sectionTally_[s][i];
-        worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
-                               static_cast<double>(count), nullptr);
+        summary_.Number(r, i + 1, static_cast<double>(count), 0);
         rowTotal += count;
         columnTotals[i] += count;
       }
-      worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
-                             static_cast<double>(rowTotal), bold_);
+      summary_.Number(r, n + 1, static_cast<double>(rowTotal), bold_);
     }
-    worksheet_write_string(summary_, r, 0, "Toplam", bold_);
+    summary_.Text(r, 0, "Toplam", bold_);
     for (std::size_t i = 0; i < n; ++i) {
-      worksheet_write_number(summary_, r, static_cast<lxw_col_t>(i + 1),
-                             static_cast<double>(columnTotals[i]), bold_);
+      summary_.Number(r, i + 1, static_cast<double>(columnTotals[i]), bold_);
     }
-    worksheet_write_number(summary_, r, static_cast<lxw_col_t>(n + 1),
-                           static_cast<double>(total), bold_);
+    summary_.Number(r, n + 1, static_cast<double>(total), bold_);
     r += 2;
   }
 
   // Long notes run on over the empty cells to their right.
-  void WriteNotes(lxw_row_t& r) {
+  void WriteNotes(std::size_t& r) {
     if (notes_.empty()) return;
-    worksheet_write_string(summary_, r++, 0, "Uyarılar", bold_);
+    summary_.Text(r++, 0, "Uyarılar", bold_);
     for (const std::string& note : notes_) {
-      worksheet_write_string(summary_, r++, 0, Cut(Repaired(note), kMaxCellChars).c_str(), nullptr);
+      summary_.Text(r++, 0, Cut(Repaired(note), kMaxCellChars), 0);
     }
     if (notesLeftOut_ > 0) {
       const std::string more = "… ve " + Grouped(notesLeftOut_) + " uyarı daha.";
-      worksheet_write_string(summary_, r++, 0, more.c_str(), nullptr);
+      summary_.Text(r++, 0, more, 0);
     }
   }
 
   std::string path_;
   ReportInfo info_;
   std::vector<std::size_t> tally_;
-  lxw_workbook* workbook_ = nullptr;
-  lxw_worksheet* list_ = nullptr;
-  lxw_worksheet* summary_ = nullptr;
-  lxw_format* bold_ = nullptr;
-  std::map<std::pair<bool, std::string>, lxw_format*> formats_;
+  StylesOut styles_;
+  SheetOut list_;
+  SheetOut summary_;
+  unsigned bold_ = 0;
   std::set<std::string> kept_;  // the input's own number formats in use
   std::size_t nextRow_ = 0;     // rows handed in so far, the header included
   std::size_t columns_ = 0;

@@ -21,7 +21,7 @@ run_packages=(
   # the window's X11 hints (no window buttons, no taskbar entry for the signature)
   libxcb1-dev
   # class lists: rule files, workbooks in and out
-  nlohmann-json3-dev libzip-dev libexpat1-dev libxlsxwriter-dev
+  nlohmann-json3-dev libzip-dev libexpat1-dev libminizip-dev zlib1g-dev
   # web pages' tables ("Excel'e aktar" files)
   libxml2-dev
   # Excel 97-2003 (.xls) workbooks

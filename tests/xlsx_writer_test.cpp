@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The .xlsx list writer, its workbooks read back by openpyxl (tests/read_xlsx.py): an
-// independent reader, so a cell libxlsxwriter or the writer got wrong shows up here.
+// independent reader, so a cell the writer got wrong shows up here.
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,20 +19,27 @@
 
 #include "formats/cell_values.h"
 #include "formats/xlsx.h"
+#include "formats/zip_out.h"
 #include "tests/list_fixtures.h"
+#include "tests/reader_test_support.h"
 
 namespace {
 
 using namespace std::chrono;
 using yas::formats::Cell;
 using yas::formats::DateTimeCell;
+using yas::formats::DeflatedPiece;
 using yas::formats::FormatError;
 using yas::formats::kHeaderRow;
 using yas::formats::kNoStatus;
 using yas::formats::MakeXlsxWriter;
 using yas::formats::NumberCell;
+using yas::formats::OpenXlsxReader;
 using yas::formats::ReportInfo;
 using yas::formats::Row;
+using yas::formats::ZipError;
+using yas::formats::ZipOut;
+using yas::formats::testing_readers::ReadAll;
 
 namespace fs = std::filesystem;
 using yas::testing_lists::Date;
@@ -688,6 +696,84 @@ TEST_F(XlsxWriterTest, UnwritableFile) {
     EXPECT_EQ(error->kind, FormatError::Kind::Io);
     EXPECT_NE(error->message.find("Excel dosyası"), std::string::npos) << error->message;
   }
+}
+
+// Excel reads _xHHHH_ in a cell's text as the character it stands for; openpyxl leaves
+// the escapes as they are, so these come back through this program's reader, which
+// decodes them as Excel does. A carriage return, control characters, U+FFFE and U+FFFF
+// cannot stand in XML as they are (the last two once made the workbook unreadable), and
+// text that looks like an escape must not turn into the character it names.
+TEST_F(XlsxWriterTest, TextComesBackAsWritten) {
+  const std::vector<std::string> texts = {
+      "satır 1\r\nsatır 2", "a\x01" "b\x1F",      "a_x0041_b", "_x00e7__x005F_",
+      "\xEF\xBF\xBF ve \xEF\xBF\xBE", "  iki yanı boşluklu\t", "& < > \" '",
+  };
+  ReportInfo info = ClassList();
+  info.header = {"Metin"};
+  std::vector<Entry> entries;
+  for (const std::string& text : texts) entries.push_back({{Text(text)}, 0});
+  const fs::path file = dir_ / "metin.xlsx";
+  ASSERT_TRUE(Succeeded(Write(file, info, entries)));
+  const auto read = ReadAll(*OpenXlsxReader(file.string()));
+  ASSERT_FALSE(read.error) << read.error->message;
+  ASSERT_EQ(read.rows.size(), texts.size() + 1);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(Escaped(texts[i]));
+    ASSERT_FALSE(read.rows[i + 1].empty());
+    EXPECT_EQ(read.rows[i + 1][0].text, texts[i]);
+  }
+}
+
+// The bytes of one entry, read back by libzip, which checks them against the CRC that
+// the central directory gives.
+std::optional<std::string> ZipEntry(const fs::path& file, const char* name) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &error);
+  if (archive == nullptr) return std::nullopt;
+  std::optional<std::string> bytes;
+  if (zip_file_t* entry = zip_fopen(archive, name, 0)) {
+    std::string out;
+    char buffer[65536];
+    zip_int64_t n = 0;
+    while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0) out.append(buffer, std::size_t(n));
+    if (n == 0) bytes = std::move(out);
+    zip_fclose(entry);
+  }
+  zip_discard(archive);
+  return bytes;
+}
+
+// An entry put together from pieces deflated apart inflates as one stream, with one
+// CRC; a piece past what is kept in memory goes through a temporary file on the way.
+TEST_F(XlsxWriterTest, ZipEntryFromPieces) {
+  std::string head = "<başı>";
+  std::string middle;  // bytes that do not compress, to fill more than memory keeps
+  std::uint64_t state = 88172645463325252u;
+  while (middle.size() < DeflatedPiece::kInMemory + (1u << 20)) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    middle.append(reinterpret_cast<const char*>(&state), sizeof state);
+  }
+  std::string end(100'000, 'z');
+  DeflatedPiece first, second, third;
+  first.Append(head);
+  first.End(false);
+  for (std::size_t at = 0; at < middle.size(); at += 50'000) second.Append(middle.substr(at, 50'000));
+  second.End(false);
+  third.Append(end);
+  third.End(true);
+  EXPECT_GT(second.compressedSize(), DeflatedPiece::kInMemory);
+
+  const fs::path file = dir_ / "parcali.zip";
+  ZipOut zip(file.string());
+  zip.Add("hepsi", {&first, &second, &third});
+  zip.Add("kisa", "tek parça");
+  ASSERT_EQ(zip.Close(), ZipError::None);
+  const std::optional<std::string> whole = ZipEntry(file, "hepsi");
+  const std::string expected = head + middle + end;
+  ASSERT_TRUE(whole.has_value()) << "libzip could not read the entry whole";
+  EXPECT_EQ(whole->size(), expected.size());
+  EXPECT_TRUE(*whole == expected) << "the entry's bytes differ";
+  EXPECT_EQ(ZipEntry(file, "kisa"), "tek parça");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// yasliste's module that writes .xlsx workbooks (libxlsxwriter).
+// yasliste's module that writes .xlsx workbooks (zlib and minizip).
 #include "formats/format_module.h"
 
 using namespace yas::formats;
