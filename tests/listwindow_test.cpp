@@ -282,6 +282,15 @@ TEST_F(ListWindowTest, OpensAListWithItsColumnsAndEveryChildsResult) {
   // The ranges of the year and rules chosen, oldest first, statuses by their meaning.
   EXPECT_EQ(RangesColumn(0).first(), QStringLiteral("İlkokul, zorunlu"));
   EXPECT_EQ(RangesColumn(0).size(), 7);
+  // Each status's code reaches a screen reader too: Qt gives a cell's tooltip as its
+  // accessible description where it has none of its own.
+  auto* ranges = Child<QTableWidget>("ranges");
+  QAccessibleInterface* table = QAccessible::queryAccessibleInterface(ranges);
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->tableInterface(), nullptr);
+  QAccessibleInterface* first = table->tableInterface()->cellAt(0, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->text(QAccessible::Description), QStringLiteral("Kod: ILKOKUL_ZORUNLU"));
   EXPECT_EQ(RangesColumn(3).at(1), QStringLiteral("01.10.2019"));  // İlkokul: 69–71 months
   EXPECT_EQ(RangesColumn(4).at(1), QStringLiteral("31.12.2019"));
   EXPECT_TRUE(Child<QLabel>("rangesTitle")->text().contains(QStringLiteral("2025–2026 Eğitim Öğretim Yılı")));
