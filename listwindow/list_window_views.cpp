@@ -156,7 +156,12 @@ void ListWindow::RefreshRanges() {
       // The status by its meaning, as in the list; rows come in Statuses() order.
       if (c == 0) text = QString::fromStdString(statuses[r].label);
       auto* item = new QTableWidgetItem(text);
-      if (c == 0) item->setToolTip(QStringLiteral("Kod: %1").arg(QString::fromStdString(statuses[r].code)));
+      if (c == 0) {
+        // The code in the tooltip for the mouse, and in the description for the keyboard.
+        const QString code = QStringLiteral("Kod: %1").arg(QString::fromStdString(statuses[r].code));
+        item->setToolTip(code);
+        item->setData(Qt::AccessibleDescriptionRole, code);
+      }
       if (c == 1 || c == 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       ranges_->setItem(static_cast<int>(r), static_cast<int>(c), item);
     }

@@ -282,8 +282,7 @@ TEST_F(ListWindowTest, OpensAListWithItsColumnsAndEveryChildsResult) {
   // The ranges of the year and rules chosen, oldest first, statuses by their meaning.
   EXPECT_EQ(RangesColumn(0).first(), QStringLiteral("İlkokul, zorunlu"));
   EXPECT_EQ(RangesColumn(0).size(), 7);
-  // Each status's code reaches a screen reader too: Qt gives a cell's tooltip as its
-  // accessible description where it has none of its own.
+  // Each status's code reaches a screen reader too, not only the mouse's tooltip.
   auto* ranges = Child<QTableWidget>("ranges");
   QAccessibleInterface* table = QAccessible::queryAccessibleInterface(ranges);
   ASSERT_NE(table, nullptr);
