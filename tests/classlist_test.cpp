@@ -22,6 +22,12 @@ Row Texts(std::initializer_list<const char*> texts) {
   return row;
 }
 
+// A list without a header whose birth-date column is half unreadable: two dates, two not.
+std::vector<Row> HalfTheDatesUnreadable() {
+  return {Texts({"1", "Ali Yılmaz", "5.3.2018"}), Texts({"2", "Ece Şahin", "bilinmiyor"}),
+          Texts({"3", "Can Öz", "7.5.2018"}), Texts({"4", "Ayşe Kaya", "Mart 2018"})};
+}
+
 TEST(BirthDates, FormsListsWrite) {
   struct Case { const char* text; BirthDate expected; };
   const Case cases[] = {
@@ -37,6 +43,13 @@ TEST(BirthDates, FormsListsWrite) {
       {"15.03.2018\xC2\xA0", sys_days{2018y / March / 15}},
       {"\xE2\x80\xAF" "15.03.2018\xEF\xBB\xBF", sys_days{2018y / March / 15}},
       {"15.03.2018 24:00", DateFault::Unreadable},
+      // The day's last minute and second, and the first times past them.
+      {"15.03.2018 23:59", sys_days{2018y / March / 15}},
+      {"2018-03-15 23:59:59", sys_days{2018y / March / 15}},
+      {"15.03.2018 24:00:00", DateFault::Unreadable},
+      {"2018-03-15 24:00", DateFault::Unreadable},
+      {"15.03.2018 23:60", DateFault::Unreadable},
+      {"15.03.2018 23:59:60", DateFault::Unreadable},
       {"", DateFault::Missing},
       {"   ", DateFault::Missing},
       {"abc", DateFault::Unreadable},
@@ -201,10 +214,13 @@ TEST(Layouts, FoundByHeaderOrContent) {
   const std::vector<Row> bare{Texts({"Ali Yılmaz", "5.3.2018", "12.1.2024"}),
                               Texts({"Ece Şahin", "6.4.2018", "kayıtlı"}),
                               Texts({"Can Öz", "7.5.2018", "yok"})};
+  // Dates in exactly half of the column's filled cells: still the date column.
+  const std::vector<Row> halfUnreadable = HalfTheDatesUnreadable();
   const Case cases[] = {
       {"named header", named, std::nullopt, true, 2},
       {"header by content", unnamed, std::nullopt, true, 2},
       {"no header", bare, std::nullopt, false, 1},
+      {"no header, half the dates unreadable", halfUnreadable, std::nullopt, false, 2},
       {"column by number", bare, "3", false, 2},
       {"column by number under a header", unnamed, "3", true, 2},
       {"column by header text", unnamed, "tarih", true, 2},
@@ -225,6 +241,11 @@ TEST(Layouts, FoundByHeaderOrContent) {
   // Nothing to go by: an explanation, not a guess.
   const std::vector<Row> noDates{Texts({"Ali", "Yılmaz"}), Texts({"Ece", "Şahin"})};
   EXPECT_NE(std::get<std::string>(FindLayout(noDates, std::nullopt)).find("Doğum tarihi sütunu bulunamadı"),
+            std::string::npos);
+  // One date fewer than half is no date column.
+  std::vector<Row> mostUnreadable = halfUnreadable;
+  mostUnreadable[2][2] = Text("Mayıs");
+  EXPECT_NE(std::get<std::string>(FindLayout(mostUnreadable, std::nullopt)).find("Doğum tarihi sütunu bulunamadı"),
             std::string::npos);
   EXPECT_NE(std::get<std::string>(FindLayout(named, "Doğum Yeri")).find("“Doğum Yeri”"),
             std::string::npos);
@@ -337,6 +358,26 @@ TEST(Lists, EveryRowKeptWithItsResult) {
   EXPECT_EQ(writer.counts_, (std::vector<std::size_t>{1, 1, 3}));
   EXPECT_EQ(summary.rows, 5u);
   EXPECT_EQ(summary.errors, 3u);
+}
+
+// A headerless list with half its dates unreadable is read, the unreadable ones as HATA
+// rows, rather than refused for want of a date column.
+TEST(Lists, HalfTheDatesUnreadableAreErrorRows) {
+  VectorReader reader(HalfTheDatesUnreadable());
+  CapturingWriter writer;
+  const auto outcome = ProcessList(reader, writer, TwoBands(), {2025, std::nullopt});
+  ASSERT_TRUE(std::holds_alternative<ListSummary>(outcome)) << std::get<ListFailure>(outcome).message;
+  // A header row with made-up names comes first, then the four records.
+  EXPECT_EQ(writer.statuses_, (std::vector<std::size_t>{formats::kHeaderRow, 0, 2, 0, 2}));
+  ASSERT_EQ(writer.rows_.size(), 5u);
+  EXPECT_EQ(writer.rows_[0][2].text, "Sütun 3");
+  EXPECT_EQ(writer.rows_[2][2].text, "bilinmiyor");
+  EXPECT_EQ(writer.rows_[2][4].text, "HATA");
+  EXPECT_EQ(writer.rows_[2][5].text,
+            "Doğum tarihi okunamadı: “bilinmiyor” (gün.ay.yıl, gün/ay/yıl ya da yıl-ay-gün olmalı).");
+  EXPECT_EQ(writer.rows_[4][4].text, "HATA");
+  EXPECT_EQ(std::get<ListSummary>(outcome).rows, 4u);
+  EXPECT_EQ(std::get<ListSummary>(outcome).errors, 2u);
 }
 
 // A report as e-Okul writes it: a title, the teacher's lines, a header in sparse merged

@@ -79,6 +79,11 @@ TEST(DetectCsvDialect, Samples) {
       {"one column", "Adı Soyadı\nAyşe Kaya\nAli Işık\n", ';', TextEncoding::Utf8, false},
       {"one column, one name with a comma", "Adı Soyadı\nKaya, Ayşe\nAli Işık\nVeli Er\n", ';',
        TextEncoding::Utf8, false},
+      // A separator counts where more than half the records share its count: half is not.
+      {"one column, half the names with a comma", "Adı Soyadı\nKaya, Ayşe\nIşık, Ali\nVeli Er\n", ';',
+       TextEncoding::Utf8, false},
+      {"',' in three records of five", "Soyadı, Adı\nKaya, Ayşe\nIşık, Ali\nVeli Er\nCan Öz\n", ',',
+       TextEncoding::Utf8, false},
       {"empty lines ignored", "\n\nAd\tTarih\n\nAyşe\t05.03.2018\n\n", '\t', TextEncoding::Utf8,
        false},
       {"empty", "", ';', TextEncoding::Utf8, false},
@@ -134,6 +139,8 @@ TEST(CsvReader, SplitsOnTheDetectedSeparator) {
             (Records{{"Ad", "Not"}, {"Kaya, Ayşe", "5;6"}}));
   EXPECT_EQ(ReadBytes("Ad\tNot\nAyşe, Nur\t5\n").records,
             (Records{{"Ad", "Not"}, {"Ayşe, Nur", "5"}}));
+  EXPECT_EQ(ReadBytes("Adı Soyadı\nKaya, Ayşe\nIşık, Ali\nVeli Er\n").records,
+            (Records{{"Adı Soyadı"}, {"Kaya, Ayşe"}, {"Işık, Ali"}, {"Veli Er"}}));
 }
 
 // The caller's row is reused: cells left from a longer record go, and nothing of an

@@ -443,6 +443,8 @@ TEST(XlsxReader, MalformedSheets) {
       {"<row><c t=\"d\"><v>2018-02-30</v></c></row>", "A1"},
       {"<row><c t=\"d\"><v>05.03.2018</v></c></row>", "A1"},
       {"<row><c t=\"d\"><v>2018-03-05T24:00:00</v></c></row>", "A1"},
+      {"<row><c t=\"d\"><v>2018-03-05T23:60:00</v></c></row>", "A1"},
+      {"<row><c t=\"d\"><v>2018-03-05T23:59:60</v></c></row>", "A1"},
       {"<row><c t=\"d\"><v>2018-03-05 10:00</v></c></row>", "A1"},
       {"<row><c s=\"x\"><v>1</v></c></row>", "A1"},
       {"<row><c t=\"s\"><v>0</v></c></row>", "A1"},  // no shared strings at all
