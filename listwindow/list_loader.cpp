@@ -21,9 +21,10 @@ namespace yas::listwindow {
 namespace {
 
 // A chunk goes to the window after this many records or this much time, whichever first:
-// often enough for the progress to move, seldom enough for the window to keep up.
-constexpr std::size_t kChunkRecords = 20'000;
-constexpr auto kChunkTime = std::chrono::milliseconds(150);
+// often enough for the progress to move, and small enough for the window to take one in a
+// few milliseconds, so that a key pressed meanwhile waits no longer than that.
+constexpr std::size_t kChunkRecords = 4'096;
+constexpr auto kChunkTime = std::chrono::milliseconds(100);
 
 // Reads a descriptor opened without blocking, waiting for it in slices of a tenth of a
 // second so that a cancelled load is noticed while a pipe gives nothing.
@@ -68,6 +69,34 @@ class WaitingInput final : public std::istream {
   WaitingBuffer buffer_;
 };
 
+// Asks the window's thread to take the next waiting event. A call posted while the window
+// runs one of them comes in a later turn of its event loop, after the input that came meanwhile.
+void WakeWindow(QObject* target, std::shared_ptr<ListLoader::State> state) {
+  QMetaObject::invokeMethod(
+      target,
+      [target, state = std::move(state)] {
+        std::function<void(LoadEvents&)> next;
+        bool more = false;
+        {
+          const std::lock_guard lock(state->mutex);
+          if (state->cancelled || state->waiting.empty()) {
+            state->wakePosted = false;
+            return;
+          }
+          next = std::move(state->waiting.front());
+          state->waiting.pop_front();
+          more = !state->waiting.empty();
+          state->wakePosted = more;
+        }
+        state->taken.notify_one();
+        next(state->events);
+        // The event may have ended the load (Cancel, or the loader destroyed): then the
+        // flag is set and nothing more is taken.
+        if (more && !state->cancelled) WakeWindow(target, state);
+      },
+      Qt::QueuedConnection);
+}
+
 QStringList ToQt(const std::vector<std::string>& texts) {
   QStringList list;
   for (const std::string& text : texts) list.push_back(QString::fromStdString(text));
@@ -99,18 +128,21 @@ class LoadRun {
   }
 
  private:
-  // Runs `deliver` on the context's thread unless the load was cancelled meanwhile.
+  // Queues `deliver` for the context's thread, waiting while the window has enough to
+  // take; dropped once the load is cancelled.
   template <typename Deliver>
   void Post(Deliver deliver) {
     // Under the lock the context cannot be destroyed: Cancel(), called before that, waits for it.
-    const std::lock_guard lock(state_->posting);
+    std::unique_lock lock(state_->mutex);
+    while (!state_->cancelled && state_->waiting.size() >= ListLoader::State::kMaxWaiting) {
+      state_->taken.wait_for(lock, std::chrono::milliseconds(100));
+    }
     if (state_->cancelled) return;
-    QMetaObject::invokeMethod(
-        target_,
-        [state = state_, deliver = std::move(deliver)]() mutable {
-          if (!state->cancelled) deliver(state->events);
-        },
-        Qt::QueuedConnection);
+    state_->waiting.emplace_back(std::move(deliver));
+    if (!state_->wakePosted) {
+      state_->wakePosted = true;
+      WakeWindow(target_, state_);
+    }
   }
 
   void Fail(QString message, bool askWhere = false, QStringList sheets = {}) {
@@ -291,8 +323,12 @@ ListLoader::~ListLoader() {
 }
 
 void ListLoader::Cancel() {
-  const std::lock_guard lock(state_->posting);
-  state_->cancelled = true;
+  {
+    const std::lock_guard lock(state_->mutex);
+    state_->cancelled = true;
+    state_->waiting.clear();
+  }
+  state_->taken.notify_all();
 }
 
 }  // namespace yas::listwindow

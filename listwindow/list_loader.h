@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,8 +63,16 @@ class ListLoader {
   // Whether the thread has done all it will do.
   bool ended() const { return state_->ended; }
 
+  // What the worker has for the window. The window takes one event at a time, each in a
+  // turn of its event loop of its own, so keys, clicks and screen readers are answered
+  // between chunks; the worker waits while kMaxWaiting events wait, so a fast reader
+  // cannot flood the window.
   struct State {
-    std::mutex posting;  // held while an event is posted, so that Cancel waits for it
+    static constexpr std::size_t kMaxWaiting = 2;
+    std::mutex mutex;  // held while an event is queued, so that Cancel waits for it
+    std::condition_variable taken;
+    std::deque<std::function<void(LoadEvents&)>> waiting;
+    bool wakePosted = false;  // a call to take the next event is on its way to the window
     std::atomic<bool> cancelled{false};
     std::atomic<bool> ended{false};
     LoadEvents events;

@@ -116,6 +116,14 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
   connect(errorsOnly_, &QCheckBox::toggled, this, &ListWindow::ApplyFilter);
   connect(sectionFilter_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyFilter);
   connect(cancel_, &QPushButton::clicked, this, &ListWindow::CancelLoad);
+  // Esc cancels a load wherever the focus is; the action exists only while one runs, so
+  // that Esc keeps its other uses (closing a popup, leaving an edit) the rest of the time.
+  cancelKey_ = new QAction(QStringLiteral("Okumayı iptal et"), this);
+  cancelKey_->setShortcut(QKeySequence(Qt::Key_Escape));
+  cancelKey_->setShortcutContext(Qt::WindowShortcut);
+  cancelKey_->setEnabled(false);
+  addAction(cancelKey_);
+  connect(cancelKey_, &QAction::triggered, this, &ListWindow::CancelLoad);
   // Short loads finish before the bar would only flicker.
   showLoadBar_ = new QTimer(this);
   showLoadBar_->setSingleShot(true);
@@ -274,11 +282,12 @@ QWidget* ListWindow::BuildListPage() {
   loadBar_ = new QWidget(page);
   auto* load = new QHBoxLayout(loadBar_);
   load->setContentsMargins(0, 0, 0, 0);
-  loadText_ = new QLabel(loadBar_);
+  loadText_ = Named(new QLabel(loadBar_), "loadText", QStringLiteral("Okunan satırlar"));
+  // Wide enough for the longest count, so that the text is never cut while it grows.
+  loadText_->setMinimumWidth(loadText_->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999.999 satır okundu")));
   progress_ = Named(new QProgressBar(loadBar_), "progress", QStringLiteral("Liste okunuyor"));
   cancel_ = Named(new QPushButton(QStringLiteral("İptal"), loadBar_), "cancel",
                   QStringLiteral("Okumayı iptal et"));
-  cancel_->setShortcut(QKeySequence(Qt::Key_Escape));
   load->addWidget(loadText_);
   load->addWidget(progress_, 1);
   load->addWidget(cancel_);

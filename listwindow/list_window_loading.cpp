@@ -61,6 +61,9 @@ void ListWindow::OpenFile(const QString& path) {
 void ListWindow::Load(const QString& path, const classlist::ListOptions& where) {
   CancelLoad();
   pendingPath_ = path;
+  // The title says what is being read; a cancelled or failed load gives the old one back.
+  titleBeforeLoad_ = windowTitle();
+  setWindowTitle(QStringLiteral("%1 okunuyor… — %2").arg(QFileInfo(path).fileName(), kTitle));
   LoadEvents events;
   events.started = [this](const classlist::Layout& layout) {
     pending_ = std::make_unique<ListModel>(layout, LocalPath(pendingPath_), ChosenRules(), ChosenYear());
@@ -98,6 +101,7 @@ void ListWindow::Load(const QString& path, const classlist::ListOptions& where) 
   loadText_->setText(QStringLiteral("Okunuyor…"));
   showLoadBar_->start();
   loader_ = std::make_unique<ListLoader>(this, LocalPath(path), opener_, where, std::move(events));
+  cancelKey_->setEnabled(true);
   RefreshActions();
 }
 
@@ -143,6 +147,7 @@ void ListWindow::Finish(bool whole) {
   loadBar_->hide();
   // The thread has delivered its last event and ends now.
   loader_.reset();
+  cancelKey_->setEnabled(false);
   if (whole) {
     current_ = std::move(pending_);
     exported_ = true;
@@ -153,6 +158,7 @@ void ListWindow::Finish(bool whole) {
     setWindowModified(false);
   } else {
     pending_.reset();
+    setWindowTitle(titleBeforeLoad_);
   }
   Show(current_.get());
   RefreshSummary();

@@ -164,6 +164,38 @@ TEST(ListPipeline, TheTableAndItsExportAgreeOnEveryRow) {
   }
 }
 
+// Blank lines, and a line of empty cells, before the header: the window skips them as
+// yasliste does, so the header is no child, and the window's counts, its export and
+// yasliste's run on the same file agree.
+TEST(ListPipeline, BlankLinesBeforeTheHeaderAreNoChild) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("bosluklu.csv")).toStdString();
+  std::ofstream(path) << "\r\n\r\n;;\r\nSıra No;Adı Soyadı;Doğum Tarihi\r\n"
+                         "1;Çağrı Güneş;15.03.2018\r\n2;Ömer Çelik;31.02.2019\r\n3;Ece Su;01.01.2020\r\n";
+  const enrolment::RuleSet rules = Rules("2019");
+  Loaded loaded = Load(path, rules, 2025);
+  ASSERT_NE(loaded.model, nullptr) << loaded.failure.toStdString();
+  const ListModel& model = *loaded.model;
+  EXPECT_EQ(model.children(), 3u);
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("Çağrı Güneş"));
+
+  auto opened = classlist::OpenList(path);
+  ASSERT_TRUE(std::holds_alternative<classlist::OpenedList>(opened));
+  std::stringstream out;
+  auto writer = formats::MakeCsvWriter(out, false);
+  const auto run = classlist::ProcessList(*std::get<classlist::OpenedList>(opened).reader, *writer, rules, {2025});
+  ASSERT_TRUE(std::holds_alternative<classlist::ListSummary>(run));
+  const auto& summary = std::get<classlist::ListSummary>(run);
+  EXPECT_EQ(summary.rows, model.children());
+  EXPECT_EQ(summary.counts, model.counts());
+  // The same file either way, the lines before the header kept in their places.
+  std::vector<formats::Row> theirs;
+  auto reader = formats::OpenCsvReader(out);
+  for (formats::Row row; reader->Next(row);) theirs.push_back(row);
+  EXPECT_EQ(Written(model), theirs);
+}
+
 // A rule set of 300 one-month bands: every status index past 255 stays itself.
 TEST(ListPipeline, StatusesOfRuleSetsWithHundredsOfBands) {
   std::string json = R"({"id":"genis","name":"Geniş","regulation":"Deneme","in_force_from":"2019-01-01",

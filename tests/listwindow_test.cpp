@@ -95,9 +95,17 @@ struct Step {
   std::function<void(QWidget*)> act;
 };
 
+// How many ModalSteps are answering now; a modal widget that opens while none is fails
+// the test (see ListWindowTest).
+int& StepsAnswering() {
+  static int answering = 0;
+  return answering;
+}
+
 class ModalSteps {
  public:
   explicit ModalSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+    ++StepsAnswering();
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();
       if (modal == nullptr || !modal->isVisible() || next_ >= steps_.size()) return;
@@ -111,7 +119,10 @@ class ModalSteps {
     });
     timer_.start(20);
   }
-  ~ModalSteps() { EXPECT_EQ(next_, steps_.size()) << "steps not taken"; }
+  ~ModalSteps() {
+    --StepsAnswering();
+    EXPECT_EQ(next_, steps_.size()) << "steps not taken";
+  }
 
  private:
   std::vector<Step> steps_;
@@ -160,8 +171,25 @@ class ListWindowTest : public testing::Test {
  protected:
   QTemporaryDir dir;
   std::unique_ptr<ListWindow> window;
+  QTimer unexpected_;
 
   void SetUp() override {
+    // A message box or dialog that nothing answers fails the test at once, naming its
+    // text, and is closed, so that the test goes on instead of waiting for ctest's timeout.
+    unexpected_.setInterval(10);
+    QObject::connect(&unexpected_, &QTimer::timeout, [] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || !modal->isVisible() || StepsAnswering() > 0) return;
+      const auto* box = qobject_cast<QMessageBox*>(modal);
+      ADD_FAILURE() << "a window the test did not expect: \""
+                    << (box != nullptr ? box->text() : modal->windowTitle()).toStdString() << "\"";
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->close();
+      }
+    });
+    unexpected_.start();
     ASSERT_TRUE(dir.isValid());
     // 5 March 2025: the 2019 rules are in force and the school year is 2025–2026.
     window = std::make_unique<ListWindow>(InstalledRules(), 2025y / March / 5);
@@ -170,6 +198,7 @@ class ListWindowTest : public testing::Test {
   }
   void TearDown() override {
     window.reset();
+    unexpected_.stop();
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
       EXPECT_FALSE(widget->isVisible()) << "left open: " << widget->objectName().toStdString();
     }
@@ -931,26 +960,48 @@ TEST_F(ListWindowTest, ALongListShowsItsFirstRowsWhileTheRestIsRead) {
   EXPECT_TRUE(Child<QAction>("export")->isEnabled());
 }
 
+// "İptal", or Esc wherever the focus is, stops a load at once; the title says what is
+// read meanwhile and gives the list shown back its name after.
 TEST_F(ListWindowTest, CancellingALoadKeepsThePreviousList) {
   OpenClass();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   const ListModel* before = window->model();
-  SlowList list(3000, 3000);
-  window->SetListOpener(list.Opener());
-  window->OpenFile(QStringLiteral("uzun.csv"));
-  WAIT_FOR(window->model() != before && window->model() != nullptr);
-  WAIT_FOR(Child<QPushButton>("cancel")->isVisible());
-  // The reader is blocked: cancelling must not wait for it.
-  Child<QPushButton>("cancel")->click();
-  EXPECT_FALSE(window->loading());
-  EXPECT_EQ(window->model(), before);
-  EXPECT_EQ(Child<QTableView>("table")->model(), before);
-  EXPECT_EQ(before->rowCount(), 6);
-  EXPECT_TRUE(Summary().startsWith(QStringLiteral("6 çocuk")));
-  EXPECT_FALSE(Child<QPushButton>("cancel")->isVisible());
-  list.Release();
-  // Nothing the cancelled reader still reads reaches the window.
-  QTest::qWait(200);
-  EXPECT_EQ(window->model(), before);
+  const QString title = window->windowTitle();
+  const auto escapeIn = [this](const char* control) {
+    return [this, control] {
+      Child<QWidget>(control)->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    };
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"İptal", [this] { Child<QPushButton>("cancel")->click(); }},
+      {"Esc in the search field", escapeIn("search")},
+      {"Esc in the table", escapeIn("table")},
+      {"Esc on the school year", escapeIn("year")},
+  };
+  for (const auto& [way, cancel] : ways) {
+    SCOPED_TRACE(way);
+    SlowList list(3000, 3000);
+    window->SetListOpener(list.Opener());
+    window->OpenFile(QStringLiteral("uzun.csv"));
+    WAIT_FOR(window->model() != before && window->model() != nullptr);
+    WAIT_FOR(Child<QPushButton>("cancel")->isVisible());
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("uzun.csv okunuyor"))) << window->windowTitle().toStdString();
+    // The reader is blocked: cancelling must not wait for it.
+    cancel();
+    EXPECT_FALSE(window->loading());
+    EXPECT_EQ(window->model(), before);
+    EXPECT_EQ(Child<QTableView>("table")->model(), before);
+    EXPECT_EQ(before->rowCount(), 6);
+    EXPECT_TRUE(Summary().startsWith(QStringLiteral("6 çocuk")));
+    EXPECT_FALSE(Child<QPushButton>("cancel")->isVisible());
+    EXPECT_EQ(window->windowTitle(), title);
+    list.Release();
+    // Nothing the cancelled reader still reads reaches the window.
+    QTest::qWait(200);
+    EXPECT_EQ(window->model(), before);
+  }
 }
 
 TEST_F(ListWindowTest, OpensAFileDroppedOnTheWindow) {
