@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "classlist/row_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -99,7 +100,10 @@ void RowStore::Append(const formats::Row& row) {
 }
 
 void RowStore::Append(const RowStore& other) {
-  starts_.reserve(starts_.size() + other.size());
+  // Grown by half again at the least: a list arrives in many chunks, and room for just
+  // one more each time would copy the whole index every time.
+  const std::size_t needed = starts_.size() + other.size();
+  if (needed > starts_.capacity()) starts_.reserve(std::max(needed, starts_.capacity() + starts_.capacity() / 2));
   for (std::size_t r = 0; r < other.size(); ++r) AppendPacked(other.Record(r));
 }
 

@@ -25,6 +25,9 @@ namespace {
 // few milliseconds, so that a key pressed meanwhile waits no longer than that.
 constexpr std::size_t kChunkRecords = 4'096;
 constexpr auto kChunkTime = std::chrono::milliseconds(100);
+// How long the window goes on taking chunks in one turn of its event loop before it looks
+// at the input again.
+constexpr auto kTurn = std::chrono::milliseconds(25);
 
 // Reads a descriptor opened without blocking, waiting for it in slices of a tenth of a
 // second so that a cancelled load is noticed while a pipe gives nothing.
@@ -69,30 +72,39 @@ class WaitingInput final : public std::istream {
   WaitingBuffer buffer_;
 };
 
-// Asks the window's thread to take the next waiting event. A call posted while the window
-// runs one of them comes in a later turn of its event loop, after the input that came meanwhile.
+// Takes the next waiting event, if any; whether more wait. On the window's thread.
+bool TakeOne(ListLoader::State& state) {
+  std::function<void(LoadEvents&)> next;
+  bool more = false;
+  {
+    const std::lock_guard lock(state.mutex);
+    if (state.cancelled || state.waiting.empty()) {
+      state.wakePosted = false;
+      return false;
+    }
+    next = std::move(state.waiting.front());
+    state.waiting.pop_front();
+    more = !state.waiting.empty();
+    state.wakePosted = more;
+  }
+  state.taken.notify_one();
+  next(state.events);
+  // The event may have ended the load (Cancel, or the loader destroyed): then nothing
+  // more is taken.
+  return more && !state.cancelled;
+}
+
+// Asks the window's thread to take the waiting events, for up to kTurn at a time. A call
+// posted while the window runs them comes in a later turn of its event loop, after the
+// input that came meanwhile.
 void WakeWindow(QObject* target, std::shared_ptr<ListLoader::State> state) {
   QMetaObject::invokeMethod(
       target,
       [target, state = std::move(state)] {
-        std::function<void(LoadEvents&)> next;
-        bool more = false;
-        {
-          const std::lock_guard lock(state->mutex);
-          if (state->cancelled || state->waiting.empty()) {
-            state->wakePosted = false;
-            return;
-          }
-          next = std::move(state->waiting.front());
-          state->waiting.pop_front();
-          more = !state->waiting.empty();
-          state->wakePosted = more;
-        }
-        state->taken.notify_one();
-        next(state->events);
-        // The event may have ended the load (Cancel, or the loader destroyed): then the
-        // flag is set and nothing more is taken.
-        if (more && !state->cancelled) WakeWindow(target, state);
+        const auto start = std::chrono::steady_clock::now();
+        bool more = TakeOne(*state);
+        while (more && std::chrono::steady_clock::now() - start < kTurn) more = TakeOne(*state);
+        if (more) WakeWindow(target, state);
       },
       Qt::QueuedConnection);
 }
