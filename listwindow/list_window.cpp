@@ -28,6 +28,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -47,49 +48,31 @@
 #include "listwindow/table_keys.h"
 #include "listwindow/turkish_text.h"
 #include "listwindow/window_parts.h"
+#include "ui/announcer.h"
+#include "ui/application.h"
 #include "ui/built_icon.h"
 
 namespace yas::listwindow {
 
 ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_month_day today,
                        QWidget* parent)
-    : QMainWindow(parent), rules_(std::move(rules)) {
+    : QMainWindow(parent), rules_(std::move(rules)), announcer_(new Announcer(this)) {
+  InstallAnnouncerFaces();
   setObjectName(QStringLiteral("KayitListesi"));
   setWindowTitle(kTitle);
   // The sizes an X title bar asks a scalable icon for.
   setWindowIcon(BuiltIcon(QStringLiteral("kayitlistesi"), {16, 32, 64, 128}));
   setAcceptDrops(true);
-  resize(1000, 680);
+  // On the screen whatever its scale and the letters' size: a window manager left to
+  // place a window as large as the free area may push its foot off it.
+  resize(FittedSize(QSize(1000, 680), *this));
+  move(PlaceOnScreen(size() + kFrameRoom, screen()->availableGeometry()));
 
   // Build.
   BuildActions();
-  auto* central = new QWidget(this);
-  auto* column = new QVBoxLayout(central);
-  column->addWidget(BuildChoices());
-  tabs_ = Named(new QTabWidget(central), "tabs", QStringLiteral("Sayfalar"));
-  tabs_->addTab(BuildListPage(), QStringLiteral("&Liste"));
-  tabs_->addTab(BuildRangesPage(), QStringLiteral("&Doğum Tarihi Aralıkları"));
-  column->addWidget(tabs_, 1);
-  setCentralWidget(central);
-
-  summary_ = new QLabel(this);
-  summary_->setObjectName(QStringLiteral("summary"));
-  summary_->setContentsMargins(6, 2, 6, 2);
-  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  statusBar()->setObjectName(QStringLiteral("statusBar"));
-  statusBar()->setAccessibleName(QStringLiteral("Özet"));
-  statusBar()->setSizeGripEnabled(true);
-  // Permanent: status tips and messages never cover the counts.
-  statusBar()->addPermanentWidget(summary_, 1);
-
-  setTabOrder(year_, ruleSet_);
-  setTabOrder(ruleSet_, tabs_);
-  setTabOrder(tabs_, search_);
-  setTabOrder(search_, statusFilter_);
-  setTabOrder(statusFilter_, sectionFilter_);
-  setTabOrder(sectionFilter_, errorsOnly_);
-  setTabOrder(errorsOnly_, table_);
-  setTabOrder(table_, cancel_);
+  setCentralWidget(BuildCentral());
+  BuildStatusBar();
+  OrderTabs();
 
   // Choices: the rule set in force today, and the school year it makes current.
   const enrolment::RuleSet* inForce = enrolment::InForce(rules_, today);
@@ -109,12 +92,22 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
   connect(print_, &QAction::triggered, this, &ListWindow::ShowPrintPreview);
   connect(addChild_, &QAction::triggered, this, &ListWindow::AddChild);
   connect(newList_, &QAction::triggered, this, &ListWindow::NewList);
-  connect(year_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyChoices);
-  connect(ruleSet_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyChoices);
+  for (QComboBox* choice : {year_, ruleSet_}) {
+    connect(choice, &QComboBox::currentIndexChanged, this, [this, choice] { ChoiceChanged(choice); });
+  }
+  for (QComboBox* filter : {statusFilter_, sectionFilter_}) {
+    connect(filter, &QComboBox::currentIndexChanged, this, [this, filter] { FilterChanged(filter); });
+  }
+  connect(errorsOnly_, &QCheckBox::toggled, this, [this] { FilterChanged(nullptr); });
+  // The search filters at each letter; its counts are said once typing stops, so that
+  // they do not cut off the letters a screen reader echoes.
+  searchPause_ = new QTimer(this);
+  searchPause_->setSingleShot(true);
+  searchPause_->setInterval(700);
   connect(search_, &QLineEdit::textChanged, this, &ListWindow::ApplyFilter);
-  connect(statusFilter_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyFilter);
-  connect(errorsOnly_, &QCheckBox::toggled, this, &ListWindow::ApplyFilter);
-  connect(sectionFilter_, &QComboBox::currentIndexChanged, this, &ListWindow::ApplyFilter);
+  connect(search_, &QLineEdit::textChanged, searchPause_, qOverload<>(&QTimer::start));
+  connect(searchPause_, &QTimer::timeout, this, [this] { AnnounceSummary(nullptr); });
+  connect(stack_, &QStackedWidget::currentChanged, this, &ListWindow::FocusList);
   connect(cancel_, &QPushButton::clicked, this, &ListWindow::CancelLoad);
   // Esc cancels a load wherever the focus is; the action exists only while one runs, so
   // that Esc keeps its other uses (closing a popup, leaving an edit) the rest of the time.
@@ -135,6 +128,9 @@ ListWindow::ListWindow(std::vector<enrolment::RuleSet> rules, std::chrono::year_
   RefreshRanges();
   RefreshSummary();
   RefreshActions();
+  DescribeChoices();
+  // The search field until a list shows; then the list (FocusList).
+  search_->setFocus();
 }
 
 ListWindow::~ListWindow() {
@@ -153,10 +149,10 @@ void ListWindow::BuildActions() {
   open_->setObjectName(QStringLiteral("open"));
   open_->setShortcut(QKeySequence::Open);
   file->addSeparator();
-  export_ = file->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Dışa A&ktar…"));
+  export_ = file->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Dışa Aktar…"));
   export_->setObjectName(QStringLiteral("export"));
   export_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-  print_ = file->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("&Yazdır…"));
+  print_ = file->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("Ya&zdır…"));
   print_->setObjectName(QStringLiteral("print"));
   print_->setShortcut(QKeySequence::Print);
   file->addSeparator();
@@ -175,6 +171,8 @@ void ListWindow::BuildActions() {
     search_->setFocus();
     search_->selectAll();
   });
+  list->addSeparator();
+  BuildSortMenu(list);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Yardım"));
   QAction* about = help->addAction(QStringLiteral("Kayıt Listesi &Hakkında"));
@@ -198,6 +196,60 @@ void ListWindow::BuildActions() {
   tools->addAction(print_);
 }
 
+// Sorting from the keyboard, as a click on a column's header sorts: the columns are the
+// list's, so the items are made as the menu opens (RefreshSortMenu).
+void ListWindow::BuildSortMenu(QMenu* list) {
+  sortMenu_ = list->addMenu(QStringLiteral("&Sırala"));
+  sortMenu_->setObjectName(QStringLiteral("sortMenu"));
+  connect(sortMenu_, &QMenu::aboutToShow, this, &ListWindow::RefreshSortMenu);
+}
+
+// The window's controls under the toolbar. Whatever does not fit a small screen or large
+// letters scrolls, rather than making the window larger than the screen.
+QWidget* ListWindow::BuildCentral() {
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("centralScroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  auto* central = new QWidget(scroll);
+  auto* column = new QVBoxLayout(central);
+  column->addWidget(BuildChoices());
+  tabs_ = Named(new QTabWidget(central), "tabs", QStringLiteral("Sayfalar"));
+  tabs_->addTab(BuildListPage(), QStringLiteral("Lis&te"));
+  tabs_->addTab(BuildRangesPage(), QStringLiteral("Doğum Tarihi &Aralıkları"));
+  column->addWidget(tabs_, 1);
+  scroll->setWidget(central);
+  // A control reached by its letter comes into sight as one reached by Tab does.
+  connect(qApp, &QApplication::focusChanged, scroll, [scroll, central](QWidget*, QWidget* now) {
+    if (now != nullptr && central->isAncestorOf(now)) scroll->ensureWidgetVisible(now);
+  });
+  return scroll;
+}
+
+void ListWindow::BuildStatusBar() {
+  summary_ = new SummaryLabel(this);
+  summary_->setObjectName(QStringLiteral("summary"));
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setContentsMargins(6, 2, 6, 2);
+  statusBar()->setObjectName(QStringLiteral("statusBar"));
+  statusBar()->setAccessibleName(QStringLiteral("Özet"));
+  statusBar()->setSizeGripEnabled(true);
+  // Permanent: status tips and messages never cover the counts.
+  statusBar()->addPermanentWidget(summary_, 1);
+}
+
+void ListWindow::OrderTabs() {
+  setTabOrder(year_, ruleSet_);
+  setTabOrder(ruleSet_, tabs_);
+  setTabOrder(tabs_, search_);
+  setTabOrder(search_, statusFilter_);
+  setTabOrder(statusFilter_, sectionFilter_);
+  setTabOrder(sectionFilter_, errorsOnly_);
+  setTabOrder(errorsOnly_, table_);
+  setTabOrder(table_, cancel_);
+}
+
 QWidget* ListWindow::BuildChoices() {
   auto* box = new QWidget(this);
   auto* row = new QHBoxLayout(box);
@@ -205,7 +257,7 @@ QWidget* ListWindow::BuildChoices() {
   year_ = Named(new QComboBox(box), "year", QStringLiteral("Eğitim öğretim yılı"));
   ruleSet_ = Named(new QComboBox(box), "rules", QStringLiteral("Kural takımı"));
   ruleSet_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  row->addWidget(LabelFor(year_, QStringLiteral("Eğitim öğretim &yılı:")));
+  row->addWidget(LabelFor(year_, QStringLiteral("&Eğitim öğretim yılı:")));
   row->addWidget(year_);
   row->addSpacing(16);
   row->addWidget(LabelFor(ruleSet_, QStringLiteral("&Kural takımı:")));
@@ -217,31 +269,7 @@ QWidget* ListWindow::BuildChoices() {
 QWidget* ListWindow::BuildListPage() {
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
-
-  auto* filters = new QHBoxLayout;
-  search_ = Named(new QLineEdit(page), "search", QStringLiteral("Ara"));
-  search_->setPlaceholderText(QStringLiteral("Ad, soyad ya da başka bir sütunda ara"));
-  search_->setClearButtonEnabled(true);
-  statusFilter_ = Named(new QComboBox(page), "statusFilter", QStringLiteral("Durum süzgeci"));
-  statusFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  errorsOnly_ = Named(new QCheckBox(QStringLiteral("Yalnız &hatalı satırlar"), page), "errorsOnly",
-                      QStringLiteral("Yalnız hatalı satırlar"));
-  filters->addWidget(LabelFor(search_, QStringLiteral("&Ara:")));
-  filters->addWidget(search_, 1);
-  filters->addSpacing(12);
-  filters->addWidget(LabelFor(statusFilter_, QStringLiteral("D&urum:")));
-  filters->addWidget(statusFilter_);
-  filters->addSpacing(12);
-  sectionFilter_ = Named(new QComboBox(page), "sectionFilter", QStringLiteral("Şube süzgeci"));
-  sectionFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  sectionLabel_ = LabelFor(sectionFilter_, QStringLiteral("Şu&be:"));
-  filters->addWidget(sectionLabel_);
-  filters->addWidget(sectionFilter_);
-  sectionLabel_->hide();
-  sectionFilter_->hide();
-  filters->addSpacing(12);
-  filters->addWidget(errorsOnly_);
-  column->addLayout(filters);
+  column->addLayout(BuildFilters(page));
   source_ = new QLabel(page);
   source_->setObjectName(QStringLiteral("source"));
   source_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -294,6 +322,34 @@ QWidget* ListWindow::BuildListPage() {
   loadBar_->hide();
   column->addWidget(loadBar_);
   return page;
+}
+
+QLayout* ListWindow::BuildFilters(QWidget* page) {
+  auto* filters = new QHBoxLayout;
+  search_ = Named(new QLineEdit(page), "search", QStringLiteral("Ara"));
+  search_->setPlaceholderText(QStringLiteral("Ad, soyad ya da başka bir sütunda ara"));
+  search_->setClearButtonEnabled(true);
+  SelectAfterFocus(search_);
+  statusFilter_ = Named(new QComboBox(page), "statusFilter", QStringLiteral("Durum süzgeci"));
+  statusFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  errorsOnly_ = Named(new QCheckBox(QStringLiteral("Yalnız &hatalı satırlar"), page), "errorsOnly",
+                      QStringLiteral("Yalnız hatalı satırlar"));
+  filters->addWidget(LabelFor(search_, QStringLiteral("A&ra:")));
+  filters->addWidget(search_, 1);
+  filters->addSpacing(12);
+  filters->addWidget(LabelFor(statusFilter_, QStringLiteral("D&urum:")));
+  filters->addWidget(statusFilter_);
+  filters->addSpacing(12);
+  sectionFilter_ = Named(new QComboBox(page), "sectionFilter", QStringLiteral("Şube süzgeci"));
+  sectionFilter_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  sectionLabel_ = LabelFor(sectionFilter_, QStringLiteral("Şu&be:"));
+  filters->addWidget(sectionLabel_);
+  filters->addWidget(sectionFilter_);
+  sectionLabel_->hide();
+  sectionFilter_->hide();
+  filters->addSpacing(12);
+  filters->addWidget(errorsOnly_);
+  return filters;
 }
 
 QWidget* ListWindow::BuildRangesPage() {

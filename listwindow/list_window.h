@@ -17,7 +17,9 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
+class QMenu;
 class QPagedPaintDevice;
 class QProgressBar;
 class QPushButton;
@@ -27,9 +29,14 @@ class QTableWidget;
 class QTabWidget;
 class QTimer;
 
+namespace yas {
+class Announcer;
+}
+
 namespace yas::listwindow {
 
 class ListModel;
+class SummaryLabel;
 
 class ListWindow final : public QMainWindow {
  public:
@@ -61,9 +68,14 @@ class ListWindow final : public QMainWindow {
 
  private:
   void BuildActions();
+  void BuildSortMenu(QMenu* list);
+  QWidget* BuildCentral();
   QWidget* BuildChoices();
   QWidget* BuildListPage();
+  QLayout* BuildFilters(QWidget* page);
   QWidget* BuildRangesPage();
+  void BuildStatusBar();
+  void OrderTabs();
 
   void ChooseOpen();
   void ChooseExport();
@@ -73,6 +85,18 @@ class ListWindow final : public QMainWindow {
   void CancelLoad();
   void ApplyChoices();
   void ApplyFilter();
+  // A choice or filter the user changed: applied, then the new counts are said, after the
+  // combo box's new item (`changed`: none for the search and the check box).
+  void ChoiceChanged(const QComboBox* changed);
+  void FilterChanged(const QComboBox* changed);
+  void AnnounceSummary(const QComboBox* changed);
+  // Each combo box's current item as its accessible description, which Orca speaks on
+  // focus and where-am-I (Qt 6.4 gives it no value it reads).
+  void DescribeChoices();
+  // The list takes the focus from the search field once it shows.
+  void FocusList();
+  void RefreshSortMenu();
+  void SortBy(int column, Qt::SortOrder order);
   void Show(ListModel* model);
   void Finish(bool whole);
   void Failed(const QString& message, bool askWhere, const QStringList& sheets);
@@ -91,6 +115,7 @@ class ListWindow final : public QMainWindow {
   void Warn(const QString& text);
 
   std::vector<enrolment::RuleSet> rules_;
+  Announcer* announcer_;
 
   std::unique_ptr<ListModel> current_;  // the whole list last read or begun
   std::unique_ptr<ListModel> pending_;  // the list being read, shown as it arrives
@@ -120,13 +145,15 @@ class ListWindow final : public QMainWindow {
   QTimer* showLoadBar_;
   QLabel* rangesTitle_;
   QTableWidget* ranges_;
-  QLabel* summary_;
+  SummaryLabel* summary_;
+  QTimer* searchPause_;  // the counts are said once typing stops
 
   QAction* open_;
   QAction* export_;
   QAction* print_;
   QAction* addChild_;
   QAction* newList_;
+  QMenu* sortMenu_;
 };
 
 }  // namespace yas::listwindow

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the window shows of a loaded list and writes of it: the filters, the summary, the
-// birth-date ranges, the actions' states, export and printing.
+// What the window shows of a loaded list and writes of it: the filters, the summary and
+// what a screen reader is told of it, the birth-date ranges, sorting, the actions' states,
+// export and printing.
 #include "listwindow/list_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,10 +24,12 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -49,6 +53,7 @@
 #include "listwindow/table_keys.h"
 #include "listwindow/turkish_text.h"
 #include "listwindow/window_parts.h"
+#include "ui/announcer.h"
 #include "ui/built_icon.h"
 
 namespace yas::listwindow {
@@ -60,6 +65,39 @@ void ListWindow::ApplyChoices() {
   RefreshStatusFilter();
   RefreshRanges();
   RefreshSummary();
+}
+
+void ListWindow::ChoiceChanged(const QComboBox* changed) {
+  ApplyChoices();
+  DescribeChoices();
+  AnnounceSummary(changed);
+}
+
+void ListWindow::FilterChanged(const QComboBox* changed) {
+  ApplyFilter();
+  DescribeChoices();
+  AnnounceSummary(changed);
+}
+
+void ListWindow::AnnounceSummary(const QComboBox* changed) {
+  searchPause_->stop();
+  if (model() == nullptr) return;
+  // Orca does not say a combo box's new item itself (Qt 6.4 tells it of the change, not of
+  // the item), so the announcement does.
+  const QString choice = changed != nullptr ? changed->currentText() + QStringLiteral(". ") : QString();
+  announcer_->Announce(choice + summary_->text());
+}
+
+void ListWindow::DescribeChoices() {
+  for (QComboBox* box : {year_, ruleSet_, statusFilter_, sectionFilter_}) {
+    if (box->accessibleDescription() != box->currentText()) box->setAccessibleDescription(box->currentText());
+  }
+}
+
+void ListWindow::FocusList() {
+  if (stack_->currentWidget() != table_) return;
+  const QWidget* focused = focusWidget();
+  if (focused == nullptr || (focused == search_ && search_->text().isEmpty())) table_->setFocus();
 }
 
 void ListWindow::ApplyFilter() {
@@ -88,6 +126,7 @@ void ListWindow::RefreshSectionFilter() {
   }
   sectionLabel_->setVisible(!names.empty());
   sectionFilter_->setVisible(!names.empty());
+  DescribeChoices();
 }
 
 void ListWindow::RefreshStatusFilter() {
@@ -106,12 +145,13 @@ void ListWindow::RefreshStatusFilter() {
     if (code == chosen) statusFilter_->setCurrentIndex(statusFilter_->count() - 1);
   }
   ApplyFilter();
+  DescribeChoices();
 }
 
 void ListWindow::RefreshSummary() {
   const ListModel* shown = model();
   if (shown == nullptr) {
-    summary_->setText(QStringLiteral("Liste açılmadı."));
+    summary_->SetSummary(QStringLiteral("Liste açılmadı."), QString());
     summary_->setToolTip(QString());
     return;
   }
@@ -127,8 +167,68 @@ void ListWindow::RefreshSummary() {
   if (static_cast<std::size_t>(shown->rowCount()) != shown->children()) {
     head += QStringLiteral(" (%1 gösteriliyor)").arg(Count(static_cast<std::size_t>(shown->rowCount())));
   }
-  summary_->setText(head + QStringLiteral(" — ") + parts.join(QStringLiteral(" · ")));
-  summary_->setToolTip(all.join(u'\n'));
+  // The errors come last (errorStatus), and stay in sight however narrow the bar.
+  const QString separator = QStringLiteral(" · ");
+  summary_->SetSummary(head + QStringLiteral(" — ") + parts.join(separator), separator + parts.last());
+  // The whole of it, every status with its count, one a line.
+  summary_->setToolTip(QStringList{head, all.join(u'\n')}.join(u'\n'));
+  // QMainWindow does not take the status bar's narrowest from the bar's contents: the
+  // bar is told it, so that the window never hides the error count.
+  QLayout* bar = statusBar()->layout();
+  bar->invalidate();
+  bar->activate();
+  statusBar()->setMinimumWidth(bar->totalMinimumSize().width());
+}
+
+void SummaryLabel::SetSummary(const QString& text, const QString& kept) {
+  kept_ = kept;
+  setText(text);
+  update();
+}
+
+QString SummaryLabel::Shown() const {
+  const QFontMetrics metrics = fontMetrics();
+  const int width = contentsRect().width();
+  const QString& whole = text();
+  if (metrics.horizontalAdvance(whole) <= width) return whole;
+  const QString cut = whole.left(whole.size() - kept_.size());
+  return metrics.elidedText(cut, Qt::ElideRight, std::max(0, width - metrics.horizontalAdvance(kept_))) + kept_;
+}
+
+QSize SummaryLabel::minimumSizeHint() const {
+  // Room for the kept end and the ellipsis before it.
+  const QMargins margins = contentsMargins();
+  return {fontMetrics().horizontalAdvance(QStringLiteral("…") + kept_) + margins.left() + margins.right(),
+          QLabel::minimumSizeHint().height()};
+}
+
+void SummaryLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), Shown(),
+                        foregroundRole());
+}
+
+void SelectAfterFocus(QLineEdit* edit) {
+  struct Filter final : QObject {
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() != QEvent::FocusIn) return false;
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason) {
+        return false;
+      }
+      // The same focus, for a reason that selects nothing; the selection once the focus
+      // has been told.
+      auto* edit = static_cast<QLineEdit*>(watched);
+      QFocusEvent other(QEvent::FocusIn, Qt::OtherFocusReason);
+      QCoreApplication::sendEvent(edit, &other);
+      QTimer::singleShot(0, edit, [edit] {
+        if (edit->hasFocus()) edit->selectAll();
+      });
+      return true;
+    }
+  };
+  edit->installEventFilter(new Filter(edit));
 }
 
 void ListWindow::RefreshRanges() {
@@ -176,6 +276,50 @@ void ListWindow::RefreshActions() {
   print_->setEnabled(list);
   addChild_->setEnabled(!loading());
   newList_->setEnabled(!loading());
+  sortMenu_->setEnabled(list);
+}
+
+void ListWindow::RefreshSortMenu() {
+  sortMenu_->clear();
+  const ListModel* shown = model();
+  if (shown == nullptr) return;
+  const QHeaderView* header = table_->horizontalHeader();
+  const int sorted = header->sortIndicatorSection();  // -1: the file's order
+  const Qt::SortOrder order = header->sortIndicatorOrder();
+  // A column chosen anew sorts upwards, as a first click on its header does.
+  auto* columns = new QActionGroup(sortMenu_);
+  for (int c = 0; c < shown->columnCount(); ++c) {
+    QString name = shown->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QAction* column = columns->addAction(name.replace(u'&', QStringLiteral("&&")));
+    column->setCheckable(true);
+    column->setChecked(c == sorted);
+    connect(column, &QAction::triggered, this, [this, c, sorted, order] { SortBy(c, c == sorted ? order : Qt::AscendingOrder); });
+  }
+  QAction* file = columns->addAction(QStringLiteral("&Dosyadaki sıra"));
+  file->setCheckable(true);
+  file->setChecked(sorted < 0);
+  connect(file, &QAction::triggered, this, [this] { SortBy(-1, Qt::AscendingOrder); });
+  sortMenu_->addActions(columns->actions());
+  sortMenu_->addSeparator();
+  auto* orders = new QActionGroup(sortMenu_);
+  for (const auto& [text, way] : {std::pair{QStringLiteral("&Artan"), Qt::AscendingOrder},
+                                  std::pair{QStringLiteral("A&zalan"), Qt::DescendingOrder}}) {
+    QAction* item = orders->addAction(text);
+    item->setCheckable(true);
+    item->setChecked(sorted >= 0 && order == way);
+    item->setEnabled(sorted >= 0);
+    connect(item, &QAction::triggered, this, [this, sorted, way = way] { SortBy(sorted, way); });
+  }
+  sortMenu_->addActions(orders->actions());
+}
+
+void ListWindow::SortBy(int column, Qt::SortOrder order) {
+  table_->horizontalHeader()->setSortIndicator(column, order);
+  const QString how =
+      column < 0 ? QStringLiteral("dosyadaki sıra")
+                 : QStringLiteral("%1, %2").arg(model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                               order == Qt::AscendingOrder ? QStringLiteral("artan") : QStringLiteral("azalan"));
+  announcer_->Announce(QStringLiteral("Sıralama: %1").arg(how));
 }
 
 void ListWindow::ChooseExport() {
@@ -244,7 +388,7 @@ void ListWindow::ShowPrintPreview() {
   printer.setDocName(windowFilePath().isEmpty() ? kTitle : QFileInfo(windowFilePath()).completeBaseName());
   QPrintPreviewDialog preview(&printer, this);
   preview.setWindowTitle(QStringLiteral("Baskı Önizleme — %1").arg(kTitle));
-  preview.resize(900, 700);
+  preview.resize(FittedSize(QSize(900, 700), preview));
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PaintPages(*target); });
   preview.exec();
 }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Small pieces the class-list window's files share: its title, counts and years as the
-// window writes them, and how its controls are named and labelled.
+// window writes them, how its controls are named and labelled, the size it opens at, and
+// the status bar's counts.
 #pragma once
 
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 #include <cstddef>
 #include <string>
+
+class QLineEdit;
 
 namespace yas::listwindow {
 
@@ -38,5 +43,40 @@ inline QLabel* LabelFor(QWidget* control, const QString& text) {
   label->setBuddy(control);
   return label;
 }
+
+// Room for a window manager's title bar and borders, which are not known before a window
+// is first shown.
+inline const QSize kFrameRoom(16, 40);
+
+// The size a window opens at: `wanted`, or less where the screen's free area is smaller,
+// as it often is with a large scale factor or large letters.
+inline QSize FittedSize(QSize wanted, const QWidget& window) {
+  return wanted.boundedTo(window.screen()->availableGeometry().size() - kFrameRoom);
+}
+
+// A line edit that, given the focus by Tab or by its label's letter, tells a screen reader
+// of the focus before the selection of its text: QLineEdit selects first, and Orca then
+// takes the field as already presented and says nothing of it.
+void SelectAfterFocus(QLineEdit* edit);
+
+// The status bar's counts. The label's text is the whole line, which screen readers read;
+// where the bar is too narrow it is drawn shortened in the middle, so that its end, the
+// error count, is always seen.
+class SummaryLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  // `kept`: the end of `text` that is never shortened away.
+  void SetSummary(const QString& text, const QString& kept);
+  // The line as drawn at the label's width.
+  QString Shown() const;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString kept_;
+};
 
 }  // namespace yas::listwindow

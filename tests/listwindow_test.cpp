@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,6 +55,7 @@
 #include "listwindow/list_model.h"
 #include "listwindow/list_window.h"
 #include "listwindow/turkish_text.h"
+#include "listwindow/window_parts.h"
 #include "tests/built_icon_check.h"
 
 // Waits for `condition` while events run, failing the test if it never holds: Qt's QTRY
@@ -1271,6 +1274,319 @@ TEST_F(ListWindowTest, TheStatusCodeReachesThoseWithoutAMouse) {
     EXPECT_EQ(said.toStdString(), std::string("Durum &kodunu kopyala: ") + way.code);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), way.code);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
+}
+
+
+// The window's last announcement to screen readers: the text of the notification that
+// is its accessible face's last child. (The offscreen platform carries no events to a
+// screen reader; scripts/e2e-orca.sh hears them spoken.)
+QString Announcement(QWidget* window) {
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(window);
+  QAccessibleInterface* last = frame->child(frame->childCount() - 1);
+  return last != nullptr && last->role() == QAccessible::Notification ? last->text(QAccessible::Name) : QString();
+}
+
+std::string Std(const QString& text) { return text.toStdString(); }
+std::string Std(const QStringList& texts) { return texts.join(QStringLiteral(" | ")).toStdString(); }
+
+QString Description(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
+// Orca reads neither a Qt 6.4 combo box's value nor its change: the current item is the
+// box's description, and a change is announced with the counts it gives.
+TEST_F(ListWindowTest, EveryChoiceSaysItsValueAndAChangeSaysTheNewCounts) {
+  OpenClass();
+  auto* year = Child<QComboBox>("year");
+  auto* rules = Child<QComboBox>("rules");
+  auto* status = Child<QComboBox>("statusFilter");
+  auto* errorsOnly = Child<QCheckBox>("errorsOnly");
+  const auto described = [&] {
+    for (QComboBox* box : {year, rules, status}) EXPECT_EQ(Std(Description(box)), Std(box->currentText()));
+  };
+  EXPECT_EQ(Std(Description(year)), "2025–2026");
+  described();
+
+  EXPECT_EQ(Std(Announcement(window.get())), "");
+  struct Case { const char* what; std::function<void()> change; std::function<QString()> said; };
+  const Case cases[] = {
+      {"year", [&] { ChooseYear(2026); },
+       [] { return QStringLiteral("2026–2027. 6 çocuk — İlkokul, zorunlu: 3 · Okul öncesi, öncelikli: 1 · Hatalı satır: 2"); }},
+      {"status", [&] { status->setCurrentIndex(status->findText(QStringLiteral("Okul öncesi, öncelikli"))); },
+       [&] { return QStringLiteral("Okul öncesi, öncelikli. ") + Summary(); }},
+      // The status chosen is not among the 2013 rules': the filter goes back to all, quietly.
+      {"rules", [&] { ChooseRules("2013"); }, [&] { return QStringLiteral("2013 düzenlemesi (ana penceredeki öneri). ") + Summary(); }},
+      {"errors only", [&] { errorsOnly->setChecked(true); }, [&] { return Summary(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(Std(Announcement(window.get())), Std(c.said()));
+    described();
+  }
+  EXPECT_EQ(status->currentText(), QStringLiteral("Tüm durumlar"));
+  EXPECT_TRUE(Summary().contains(QStringLiteral("(2 gösteriliyor)"))) << Summary().toStdString();
+
+  // The search filters at each letter and says the counts when typing stops.
+  errorsOnly->setChecked(false);
+  const QString before = Announcement(window.get());
+  QTest::keyClicks(Child<QLineEdit>("search"), QStringLiteral("zeynep"));
+  EXPECT_EQ(Std(Shown()), "Zeynep Kılıç");
+  EXPECT_EQ(Std(Announcement(window.get())), Std(before));
+  WAIT_FOR(Announcement(window.get()) != before, 3000);
+  EXPECT_EQ(Std(Announcement(window.get())), Std(Summary()));
+  EXPECT_TRUE(Summary().startsWith(QStringLiteral("6 çocuk (1 gösteriliyor) — "))) << Summary().toStdString();
+}
+
+TEST_F(ListWindowTest, TheFocusStartsOnTheSearchFieldAndMovesToTheListWhenItShows) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const auto focused = [] { return QApplication::focusWidget() ? Std(QApplication::focusWidget()->objectName()) : ""; };
+  EXPECT_EQ(focused(), "search");
+  OpenClass();
+  EXPECT_EQ(focused(), "table");
+  // Once the user has moved on, a list opened later leaves the focus where it is.
+  Child<QComboBox>("year")->setFocus();
+  Open(Write(QStringLiteral("1-B.csv"), kClass));
+  EXPECT_EQ(focused(), "year");
+}
+
+// Orca says nothing of a line edit whose text selection it hears of before its focus. Qt
+// tells of a focus once the focus change is over, within the key's handling; the search
+// field selects its text only after that.
+TEST_F(ListWindowTest, TheSearchFieldTellsItsFocusBeforeItsSelection) {
+  OpenClass();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* search = Child<QLineEdit>("search");
+  auto* tabBar = Child<QTabWidget>("tabs")->tabBar();
+  search->setText(QStringLiteral("ışık"));
+  bool inKey = false;
+  QStringList selectedInKey;
+  QObject::connect(search, &QLineEdit::selectionChanged, search, [&] {
+    if (inKey) selectedInKey << search->selectedText();
+  });
+  struct Way { const char* name; QWidget* from; Qt::Key key; Qt::KeyboardModifiers modifiers; };
+  const Way ways[] = {
+      {"Tab", tabBar, Qt::Key_Tab, Qt::NoModifier},
+      {"Shift+Tab", Child<QComboBox>("statusFilter"), Qt::Key_Backtab, Qt::ShiftModifier},
+      {"its label's letter", Child<QComboBox>("year"), Qt::Key_R, Qt::AltModifier},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.from->setFocus();
+    search->deselect();
+    selectedInKey.clear();
+    inKey = true;
+    QTest::keyClick(way.from, way.key, way.modifiers);
+    inKey = false;
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    EXPECT_EQ(Std(selectedInKey), "");
+    // Selected all the same, so that typing replaces the search.
+    WAIT_FOR(search->selectedText() == search->text());
+  }
+}
+
+// Alt and a letter: the menus, the tabs and every labelled control each have their own,
+// and within a menu each item has its own.
+TEST_F(ListWindowTest, EveryShortcutLetterIsOneControlsAndTakesTheKeyboardThere) {
+  OpenClass();
+  const auto letter = [](const QString& text) { return QKeySequence::mnemonic(text).toString(); };
+  std::map<QString, QStringList> owners;
+  QStringList without;
+  const auto own = [&](const QString& kind, const QString& text) {
+    (letter(text).isEmpty() ? without : owners[letter(text)]) << kind + QLatin1Char(' ') + text;
+  };
+  for (QAction* menu : window->menuBar()->actions()) own(QStringLiteral("menu"), menu->text());
+  auto* tabs = Child<QTabWidget>("tabs");
+  for (int i = 0; i < tabs->count(); ++i) own(QStringLiteral("tab"), tabs->tabText(i));
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (label->buddy() != nullptr) own(QStringLiteral("label"), label->text());
+  }
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (!letter(button->text()).isEmpty()) own(QStringLiteral("button"), button->text());
+  }
+  EXPECT_EQ(Std(without), "");
+  QStringList letters;
+  for (const auto& [key, who] : owners) {
+    letters << key;
+    EXPECT_EQ(who.size(), 1) << Std(key) << ": " << Std(who);
+  }
+  // The section filter's label (B) is there too, hidden for a list without sections.
+  EXPECT_EQ(Std(letters), Std(QStringList{"Alt+A", "Alt+B", "Alt+D", "Alt+E", "Alt+H", "Alt+K", "Alt+L", "Alt+R", "Alt+T", "Alt+U", "Alt+Y"}));
+  // Within each menu, its submenus' too.
+  std::vector<QMenu*> menus;
+  for (QAction* action : window->menuBar()->actions()) menus.push_back(action->menu());
+  for (std::size_t m = 0; m < menus.size(); ++m) {
+    std::map<QString, QStringList> items;
+    for (QAction* item : menus[m]->actions()) {
+      if (item->menu() != nullptr) menus.push_back(item->menu());
+      if (!item->isSeparator()) items[letter(item->text())] << item->text();
+    }
+    for (const auto& [key, texts] : items) {
+      EXPECT_TRUE(key.isEmpty() || texts.size() == 1) << Std(key) << ": " << Std(texts);
+    }
+  }
+
+  // Each letter takes the keyboard to its own control.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+  // The menu opened, closed again with Esc: once for the menu, once for the menu bar.
+  const auto popped = [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const QString title = menu ? menu->title() : QString();
+    if (menu) QTest::keyClick(menu, Qt::Key_Escape);
+    if (QApplication::focusWidget() != nullptr) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    return title;
+  };
+  auto* errorsOnly = Child<QCheckBox>("errorsOnly");
+  struct Case { Qt::Key key; std::function<QString()> reached; QString want; };
+  // The menus last: the offscreen platform activates the window again after a popup only
+  // some time later, and takes the focus from whatever has it then.
+  const Case cases[] = {
+      {Qt::Key_E, focused, "year"},
+      {Qt::Key_K, focused, "rules"},
+      {Qt::Key_A, [&] { return tabs->tabText(tabs->currentIndex()); }, "Doğum Tarihi &Aralıkları"},
+      {Qt::Key_T, [&] { return tabs->tabText(tabs->currentIndex()); }, "Lis&te"},
+      {Qt::Key_R, focused, "search"},
+      {Qt::Key_U, focused, "statusFilter"},
+      // A check box's letter clicks it, after a moment.
+      {Qt::Key_H, [&] { return focused() + (QTest::qWaitFor([&] { return errorsOnly->isChecked(); }) ? " açık" : " kapalı"); },
+       "errorsOnly açık"},
+      {Qt::Key_D, popped, "&Dosya"},
+      {Qt::Key_L, popped, "&Liste"},
+      {Qt::Key_Y, popped, "&Yardım"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    Child<QTableView>("table")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+    EXPECT_EQ(Std(c.reached()), Std(c.want));
+  }
+}
+
+TEST_F(ListWindowTest, SortsFromTheKeyboardThroughTheListMenu) {
+  OpenClass();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* table = Child<QTableView>("table");
+  const QHeaderView* header = table->horizontalHeader();
+  // Alt+L opens Liste, S its Sırala; a letter or the arrows and Enter choose in it.
+  const auto sort = [&](std::vector<Qt::Key> keys) {
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_L, Qt::AltModifier);
+    for (Qt::Key key : keys) {
+      QWidget* menu = QApplication::activePopupWidget();
+      ASSERT_NE(menu, nullptr);
+      QTest::keyClick(menu, key);
+    }
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  };
+  QStringList announced;
+  // The menu opens on its first column; the second is the names.
+  sort({Qt::Key_S, Qt::Key_Down, Qt::Key_Return});
+  EXPECT_EQ(Std(Shown()), "Çağrı Güneş | IŞIK Ayşe | İlayda Işık | Ömer Çelik | Şükrü Öztürk | Zeynep Kılıç");
+  EXPECT_EQ(header->sortIndicatorSection(), Column("Adı Soyadı"));
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  announced << Announcement(window.get());
+  sort({Qt::Key_S, Qt::Key_Z});
+  announced << Announcement(window.get());
+  EXPECT_EQ(Std(Shown()), "Zeynep Kılıç | Şükrü Öztürk | Ömer Çelik | İlayda Işık | IŞIK Ayşe | Çağrı Güneş");
+  // The menu shows the sort in force as checked items.
+  QTest::keyClick(table, Qt::Key_L, Qt::AltModifier);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_S);
+  auto* sortMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(sortMenu, nullptr);
+  QStringList checked;
+  for (QAction* item : sortMenu->actions()) {
+    if (item->isChecked()) checked << item->text();
+  }
+  EXPECT_EQ(Std(checked), "Adı Soyadı | A&zalan");
+  QTest::keyClick(sortMenu, Qt::Key_D);
+  EXPECT_EQ(Std(Shown("Sıra No")), "1 | 2 | 3 | 4 | 5 | 10");
+  EXPECT_EQ(header->sortIndicatorSection(), -1);
+  announced << Announcement(window.get());
+  EXPECT_EQ(Std(announced), "Sıralama: Adı Soyadı, artan | Sıralama: Adı Soyadı, azalan | Sıralama: dosyadaki sıra");
+  EXPECT_EQ(QApplication::focusWidget(), table);
+}
+
+// The counts are one line that screen readers read whole; shortened on the screen, the
+// error count at its end stays in sight.
+TEST_F(ListWindowTest, TheSummaryKeepsTheErrorCountInSightWhenShortened) {
+  OpenClass();
+  auto* summary = dynamic_cast<SummaryLabel*>(Child<QLabel>("summary"));
+  ASSERT_NE(summary, nullptr);
+  const QString whole = QStringLiteral("6 çocuk — İlkokul, zorunlu: 1 · İlkokul: 1 · İlkokul, veli isterse: 1 · "
+                                       "Okul öncesi, yer varsa: 1 · Hatalı satır: 2");
+  ASSERT_EQ(Std(summary->text()), Std(whole));
+  // Every status with its count, those no child has too.
+  EXPECT_EQ(Std(summary->toolTip()), Std(QStringLiteral("6 çocuk\nİlkokul, zorunlu: 1\nİlkokul: 1\nİlkokul, veli isterse: 1\n"
+                                                "Okul öncesi, öncelikli: 0\nOkul öncesi, yer varsa: 1\n"
+                                                "Anaokulu, yer varsa: 0\nOkul öncesi yaşının altında: 0\nHatalı satır: 2")));
+  const QFontMetrics metrics = summary->fontMetrics();
+  // The narrowest the window goes, then widths where the line is shortened more or less.
+  for (const int width : {1, 380, 520, 640}) {
+    SCOPED_TRACE(width);
+    window->resize(width, window->height());
+    QTest::qWait(50);
+    const QString shown = summary->Shown();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" · Hatalı satır: 2"))) << shown.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shown), summary->contentsRect().width()) << shown.toStdString();
+    EXPECT_LE(summary->geometry().right(), window->statusBar()->width());
+    // Shortened where it does not fit, as it cannot at the narrowest.
+    if (width == 1 || metrics.horizontalAdvance(whole) > summary->contentsRect().width()) {
+      // The line's start as far as it goes, then the ellipsis.
+      ASSERT_TRUE(shown.contains(u'…')) << Std(shown);
+      EXPECT_TRUE(whole.startsWith(shown.left(shown.indexOf(u'…')))) << Std(shown);
+    } else {
+      EXPECT_EQ(Std(shown), Std(whole));
+    }
+    EXPECT_EQ(Std(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name)), Std(whole));
+  }
+}
+
+// Whatever the letters' size, the window opens within the screen's free area (the
+// offscreen screen is 800 x 600, less than the window's own size), and so does its print
+// preview.
+TEST_F(ListWindowTest, OpensWithinTheScreenAtAnyLetterSize) {
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_TRUE(available.contains(window->frameGeometry())) << window->width() << "x" << window->height();
+  const QFont normal = QApplication::font();
+  struct Restore {
+    QFont font;
+    ~Restore() { QApplication::setFont(font); }
+  } restore{normal};
+  const QString path = Write(QStringLiteral("1-A.csv"), kClass);
+  for (const qreal points : {14.0, 28.0}) {
+    SCOPED_TRACE(points);
+    QFont large = normal;
+    large.setPointSizeF(points);
+    QApplication::setFont(large);
+    ListWindow big(InstalledRules(), 2025y / March / 5);
+    big.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&big));
+    big.OpenFile(path);
+    WAIT_FOR(!big.loading(), 20000);
+    QApplication::processEvents();
+    EXPECT_TRUE(available.contains(big.frameGeometry())) << big.width() << "x" << big.height();
+    // The status bar, and the error count in it, are in the window.
+    auto* summary = dynamic_cast<SummaryLabel*>(big.findChild<QLabel*>(QStringLiteral("summary")));
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(big.rect().contains(QRect(summary->mapTo(&big, QPoint(0, 0)), summary->size())));
+    EXPECT_TRUE(summary->Shown().endsWith(QStringLiteral("Hatalı satır: 2"))) << summary->Shown().toStdString();
+    QRect preview;
+    {
+      ModalSteps steps({{[](QWidget* modal) { return qobject_cast<QPrintPreviewDialog*>(modal) != nullptr; },
+                         [&](QWidget* modal) {
+                           preview = modal->frameGeometry();
+                           qobject_cast<QDialog*>(modal)->reject();
+                         }}});
+      big.findChild<QAction*>(QStringLiteral("print"))->trigger();
+    }
+    EXPECT_TRUE(available.contains(preview)) << preview.width() << "x" << preview.height();
+    big.close();
   }
 }
 

@@ -4,33 +4,13 @@
 // announcements of new results that leave the focus where it is.
 #pragma once
 
-#include <QObject>
-#include <QString>
-
-class QWidget;
+#include "ui/announcer.h"
 
 namespace yas {
 
-// Speaks a text to screen readers without moving the focus. The window's accessible
-// face lists it as a notification; each announcement shows it anew, which is when
-// screen readers read a notification's text.
-class Announcer final : public QObject {
- public:
-  explicit Announcer(QWidget* window);
-
-  QWidget* Window() const;
-  const QString& Text() const { return text_; }
-  void Announce(const QString& text);
-
- private:
-  QString text_;
-};
-
-// Gives Qt the accessible faces of the window's own classes: the window an Announcer is
-// made for (a frame with the announcer among its children), StatusBar (a status bar),
-// the calendar group (a grouping) and DatePicker (a spin box whose text is entered
-// through EnterText). Installed once; later calls do nothing. The window makes its
-// announcer before it first asks for these faces.
+// Gives Qt the accessible faces of the window's own classes: those InstallAnnouncerFaces
+// gives, StatusBar (a status bar), the calendar group (a grouping) and DatePicker (a spin
+// box whose text is entered through EnterText). Installed once; later calls do nothing.
 void InstallAccessibleFaces();
 
 }  // namespace yas

@@ -1,12 +1,14 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real, built Kayıt Listesi the way a screen-reader user would, through the
-accessibility interface (AT-SPI) alone: it starts the program with a class list, reads the
-table cell by cell with each row's status code, the summary in the status bar and the
-birth-date ranges tab, moves to the next school year with the keyboard and sees the table
-and the ranges change, presses Tab round the window and sees the focus go into the table
-and out again, opens the table's context menu from the keyboard to hear a row's status
-code, then quits through Dosya › Çıkış and sees the process end.
+accessibility interface (AT-SPI) alone: it starts the program with a class list and sees the
+focus on the table, reads the table cell by cell with each row's status code, the summary
+in the status bar and the birth-date ranges tab, moves to the next school year with the
+keyboard and sees the table and the ranges change, presses Tab round the window and sees
+the focus go into the table and out again, opens the table's context menu from the
+keyboard to hear a row's status code, presses Alt with each shortcut letter and sees the
+focus reach that letter's control or menu, sorts the table by name from the keyboard
+through Liste › Sırala, then quits through Dosya › Çıkış and sees the process end.
 
 Run it inside an X server with a window manager and a session bus:
     xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
@@ -51,8 +53,18 @@ TAB_CYCLE = [("combo box", "2026–2027"), ("combo box", "2019 düzenlemesi (yü
              ("page tab list", "Liste"), ("text", "Ara"), ("combo box", "Tüm durumlar"),
              ("check box", "Yalnız hatalı satırlar"), ("table", "Sınıf listesi"),
              ("combo box", "2026–2027")]
-TAB, BACKTAB, MENU, ESCAPE, DOWN, F10 = 0xFF09, 0xFE20, 0xFF67, 0xFF1B, 0xFF54, 0xFFC7
-SHIFT_MASK = 1
+TAB, BACKTAB, MENU, ESCAPE, DOWN, F10, RETURN = 0xFF09, 0xFE20, 0xFF67, 0xFF1B, 0xFF54, 0xFFC7, 0xFF0D
+SHIFT_MASK, ALT_MASK = 1, 8
+# Alt and a letter (its X keysym is its lower-case ASCII code), in turn: where the focus
+# goes. The year's box is named by its current item, the year walk_the_letters finds; a tab
+# shown again gives the focus back to where it was on its page (after H, the check box).
+LETTERS = [("e", ("combo box", None)), ("k", ("combo box", "2019 düzenlemesi (yürürlükte)")),
+           ("r", ("text", "Ara")), ("u", ("combo box", "Tüm durumlar")),
+           ("h", ("check box", "Yalnız hatalı satırlar")),
+           ("a", ("table", "Doğum tarihi aralıkları")), ("t", ("check box", "Yalnız hatalı satırlar")),
+           ("d", ("menu item", "Yeni Liste")), ("l", ("menu item", "Çocuk Ekle…")),
+           ("y", ("menu item", "Kayıt Listesi Hakkında"))]
+NAMES_SORTED = ["Çağrı Güneş", "IŞIK Ayşe", "İlayda Işık", "Ömer Çelik"]
 # The engine's ranges for İlkokul (69–71 months), second row of the tab.
 RANGE_2025 = ["İlkokul", "69", "71", "01.10.2019", "31.12.2019"]
 RANGE_2026 = ["İlkokul", "69", "71", "01.10.2020", "31.12.2020"]
@@ -63,15 +75,16 @@ def key_down():
     pyatspi.Registry.generateKeyboardEvent(0xFF54, None, pyatspi.KEY_SYM)
 
 
-def key(keysym, shift=False):
-    """Presses and releases a key by its X keysym, with Shift held down if asked."""
-    if shift:
-        pyatspi.Registry.generateKeyboardEvent(SHIFT_MASK, None, pyatspi.KEY_LOCKMODIFIERS)
+def key(keysym, shift=False, alt=False):
+    """Presses and releases a key by its X keysym, with Shift or Alt held down if asked."""
+    mask = (SHIFT_MASK if shift else 0) | (ALT_MASK if alt else 0)
+    if mask:
+        pyatspi.Registry.generateKeyboardEvent(mask, None, pyatspi.KEY_LOCKMODIFIERS)
     try:
         pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
     finally:
-        if shift:
-            pyatspi.Registry.generateKeyboardEvent(SHIFT_MASK, None, pyatspi.KEY_UNLOCKMODIFIERS)
+        if mask:
+            pyatspi.Registry.generateKeyboardEvent(mask, None, pyatspi.KEY_UNLOCKMODIFIERS)
 
 
 class Program(Started):
@@ -132,7 +145,7 @@ class Program(Started):
         In the table, the context menu from the Menu key and from Shift+F10 says the
         current row's status code."""
         year = self.combo("Eğitim öğretim yılı:")
-        year.queryComponent().grabFocus()
+        key(ord("e"), alt=True)  # its label's letter (Qt's combo boxes take no focus through AT-SPI)
         wait_for("the year box to have the focus before Tab", lambda: year.getState().contains(pyatspi.STATE_FOCUSED))
         log = FocusLog()
         try:
@@ -162,6 +175,51 @@ class Program(Started):
         finally:
             log.close()
 
+    def walk_the_letters(self):
+        """Alt and each shortcut letter in turn: the focus reaches that letter's
+        control, or the first item of that letter's menu (closed again with Esc twice).
+        Then Liste › Sırala from the keyboard: Alt+L, S, the second column (the names)
+        and Enter sort the table; Alt+L, S, D give back the file's order."""
+        year = self.combo("Eğitim öğretim yılı:").name
+        log = FocusLog()
+        try:
+            # In turn, each letter takes the focus somewhere new: A shows the ranges' tab
+            # and T the list's again.
+            for letter, want in LETTERS:
+                want = (want[0], want[1] or year)
+                got = log.wait_for_focus(f"Alt+{letter}", lambda: key(ord(letter), alt=True))
+                if got[0] == "table cell":  # a cell taking the focus is its table taking it
+                    got = ("table", self.cell_table(got))
+                expect(f"the focus after Alt+{letter.upper()}", got, want)
+                if letter == "h":  # the check box's letter also ticks it: untick
+                    key(ord("h"), alt=True)
+                if want[0] == "menu item":  # Esc leaves the menu, then the menu bar
+                    log.wait_for_focus("Esc", lambda: key(ESCAPE))
+                    back = log.wait_for_focus("Esc again", lambda: key(ESCAPE))
+                    expect(f"the focus after the menu of Alt+{letter.upper()}", back[0] != "menu item", True)
+            key(ord("l"), alt=True)
+            expect("Liste › Sırala opened with S", log.wait_for_focus("S", lambda: key(ord("s"))),
+                   ("menu item", "Sıra No"))
+            key(DOWN)
+            key(RETURN)
+            wait_for("the table sorted by name",
+                     lambda: [r[1] for r in self.table("Sınıf listesi")[1]] == NAMES_SORTED)
+            key(ord("l"), alt=True)
+            log.wait_for_focus("S", lambda: key(ord("s")))
+            key(ord("d"))
+            wait_for("the file's order again",
+                     lambda: [r[0] for r in self.table("Sınıf listesi")[1]] == ["1", "2", "3", "4"])
+        finally:
+            log.close()
+
+    def cell_table(self, cell):
+        """The name of the table whose cell `cell` (role, name) has the focus."""
+        for name in ("Sınıf listesi", "Doğum tarihi aralıkları"):
+            node = self.find("table", name)
+            if node.getState().contains(pyatspi.STATE_SHOWING):
+                return name
+        raise Failure(f"no table shows for the focused cell {cell!r}")
+
     def quit(self):
         press(self.find("menu item", "Çıkış"), "Click", "Press")
         self.wait_for_end("Dosya › Çıkış", 10)
@@ -179,6 +237,9 @@ def run(program):
         f.write(CLASS)
     p = Program(program, path)
     try:
+        # The list has the focus once it shows, not the year's box before it.
+        table = wait_for("the table", lambda: p.find("table", "Sınıf listesi"))
+        wait_for("the table to have the focus", lambda: table.getState().contains(pyatspi.STATE_FOCUSED))
         expect("the school year shown", p.combo("Eğitim öğretim yılı:").name, "2025–2026")
         expect("the rule set shown", p.combo("Kural takımı:").name, "2019 düzenlemesi (yürürlükte)")
         headers, rows = wait_for("the four children", lambda: (lambda t: t if len(t[1]) == 4 else None)(
@@ -201,7 +262,7 @@ def run(program):
 
         # The next school year, chosen with the keyboard on the year's box.
         year = p.combo("Eğitim öğretim yılı:")
-        year.queryComponent().grabFocus()
+        key(ord("e"), alt=True)
         wait_for("the year box to have the focus", lambda: year.getState().contains(pyatspi.STATE_FOCUSED))
         key_down()
         wait_for("the table for 2026", lambda: [r[:5] for r in p.table("Sınıf listesi")[1]] == ROWS_2026)
@@ -211,11 +272,13 @@ def run(program):
         # Last: once focus events are listened to, the accessibility library caches states.
         p.show_tab("Liste", "Sınıf listesi")
         p.walk_the_keyboard()
+        p.walk_the_letters()
         p.quit()
     finally:
         p.kill()
-    print("kayitlistesi_e2e: table, summary, ranges, a change of year, Tab round the window and "
-          "the status code's menu, through AT-SPI")
+    print("kayitlistesi_e2e: the first focus, table, summary, ranges, a change of year, Tab round "
+          "the window, the status code's menu, the shortcut letters and sorting by keyboard, "
+          "through AT-SPI")
 
 
 def main():
