@@ -169,21 +169,26 @@ void ListWindow::RefreshSummary() {
   }
   // The errors come last (errorStatus), and stay in sight however narrow the bar.
   const QString separator = QStringLiteral(" · ");
-  summary_->SetSummary(head + QStringLiteral(" — ") + parts.join(separator), separator + parts.last());
+  const bool narrowestChanged =
+      summary_->SetSummary(head + QStringLiteral(" — ") + parts.join(separator), separator + parts.last());
   // The whole of it, every status with its count, one a line.
   summary_->setToolTip(QStringList{head, all.join(u'\n')}.join(u'\n'));
   // QMainWindow does not take the status bar's narrowest from the bar's contents: the
-  // bar is told it, so that the window never hides the error count.
+  // bar is told it, so that the window never hides the error count. Worked out again only
+  // when the count kept changes, not for every chunk of a list being read.
+  if (!narrowestChanged) return;
   QLayout* bar = statusBar()->layout();
   bar->invalidate();
   bar->activate();
   statusBar()->setMinimumWidth(bar->totalMinimumSize().width());
 }
 
-void SummaryLabel::SetSummary(const QString& text, const QString& kept) {
+bool SummaryLabel::SetSummary(const QString& text, const QString& kept) {
+  const bool narrowestChanged = kept != kept_;
   kept_ = kept;
   setText(text);
   update();
+  return narrowestChanged;
 }
 
 QString SummaryLabel::Shown() const {

@@ -66,8 +66,9 @@ class SummaryLabel final : public QLabel {
  public:
   using QLabel::QLabel;
 
-  // `kept`: the end of `text` that is never shortened away.
-  void SetSummary(const QString& text, const QString& kept);
+  // `kept`: the end of `text` that is never shortened away. Whether the label's narrowest
+  // width changed, that is whether `kept` did.
+  bool SetSummary(const QString& text, const QString& kept);
   // The line as drawn at the label's width.
   QString Shown() const;
   QSize minimumSizeHint() const override;
