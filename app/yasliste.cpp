@@ -9,9 +9,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "app/kura_command.h"
 #include "classlist/class_list.h"
 #include "classlist/list_files.h"
 #include "enrolment/status.h"
@@ -29,6 +31,8 @@ constexpr int kNothingDone = 2;
 constexpr const char* kHelp =
     R"(Kullanım: yasliste [SEÇENEKLER] [DOSYA|-]
           yasliste --ranges [--year YYYY] [--rules KURAL] [--output DOSYA]
+          yasliste kura --plan PLAN [SEÇENEKLER] [LİSTE|-]   (okul öncesi kura;
+                        ayrıntılar: yasliste kura --help)
 
 Bir sınıf listesini okur ve her satırın sonuna üç sütun ekler:
   Ay        kayıt yılının 30 Eylül'ünde doldurulmuş ay sayısı
@@ -279,6 +283,9 @@ int main(int argc, char* argv[]) {
   // goes only makes the next allocation fault the same pages in again: the workbook
   // writer's compression buffers, part after part, cost a fifth of a short list's time.
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  if (argc > 1 && std::string_view(argv[1]) == "kura") {
+    return app::RunKura(std::vector<std::string>(argv + 2, argv + argc), YAS_VERSION);
+  }
   const auto parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const Options& options = std::get<Options>(parsed);

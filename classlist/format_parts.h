@@ -17,7 +17,7 @@ enum class FormatPart {
   Xls,         // Excel 97–2003 workbooks read
   Html,        // web pages' tables read
   XlsxWriter,  // .xlsx written
-  Pdf,         // PDF written
+  Pdf,         // PDF written: class lists and documents
 };
 
 // The functions of `part`'s formats, every one of them there; or why they cannot be had,
@@ -33,7 +33,7 @@ inline bool Holds(const formats::FormatModule& module, FormatPart part) {
     case FormatPart::Xls: return module.openXls && module.openXlsBytes;
     case FormatPart::Html: return module.looksLikeHtml && module.openHtml;
     case FormatPart::XlsxWriter: return module.makeXlsxWriter != nullptr;
-    case FormatPart::Pdf: return module.makePdfWriter != nullptr;
+    case FormatPart::Pdf: return module.makePdfWriter && module.writeDocumentPdf;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 // The heavy formats linked into the program, for the window and the tests.
 #include "classlist/format_parts.h"
 #ifdef YAS_LINKED_PDF
+#include "formats/document_pdf.h"
 #include "formats/pdf.h"
 #endif
 
@@ -21,6 +22,7 @@ std::variant<const formats::FormatModule*, std::string> FormatsFor(FormatPart pa
       .makeXlsxWriter = formats::MakeXlsxWriter,
 #ifdef YAS_LINKED_PDF
       .makePdfWriter = formats::MakePdfWriter,
+      .writeDocumentPdf = formats::WriteDocumentPdf,
 #endif
   };
   if (!Holds(linked, part)) return std::string("Bu derleme PDF yazamaz: Qt olmadan derlenmiş.");

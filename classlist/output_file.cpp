@@ -178,19 +178,8 @@ std::optional<OutputKind> OutputKindOf(const fs::path& path) {
   return std::nullopt;
 }
 
-std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
-    const fs::path& destination, const std::string& input) {
-  const std::optional<OutputKind> kind = OutputKindOf(destination);
-  if (!kind) {
-    return "Çıktı dosyasının uzantısı .csv, .xlsx ya da .pdf olmalı: " + destination.string();
-  }
-  // The writer's part first: a missing module is told before anything is made.
-  const formats::FormatModule* formats = nullptr;
-  if (*kind != OutputKind::Csv) {
-    auto found = FormatsFor(*kind == OutputKind::Xlsx ? FormatPart::XlsxWriter : FormatPart::Pdf);
-    if (auto* why = std::get_if<std::string>(&found)) return *why;
-    formats = std::get<const formats::FormatModule*>(found);
-  }
+std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Stage(
+    const fs::path& destination, const std::string& input, int& fd) {
   std::error_code ec;
   if (input != "-" && fs::exists(destination, ec) && fs::equivalent(destination, input, ec)) {
     return "Çıktı, okunan listenin kendisi olamaz: " + destination.string() +
@@ -208,7 +197,7 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
     return destination.string() + " sıradan bir dosya değil; başka bir dosya adı verin.";
   }
 
-  const int fd = CreateTemporary(file->target_, file->temporary_);
+  fd = CreateTemporary(file->target_, file->temporary_);
   if (fd < 0) return file->Failed(errno);
   if (replacing) {
     // As the file was: its owner where this user may give it (root may), and its
@@ -224,6 +213,26 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
       return file->Failed(error);
     }
   }
+  return file;
+}
+
+std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
+    const fs::path& destination, const std::string& input) {
+  const std::optional<OutputKind> kind = OutputKindOf(destination);
+  if (!kind) {
+    return "Çıktı dosyasının uzantısı .csv, .xlsx ya da .pdf olmalı: " + destination.string();
+  }
+  // The writer's part first: a missing module is told before anything is made.
+  const formats::FormatModule* formats = nullptr;
+  if (*kind != OutputKind::Csv) {
+    auto found = FormatsFor(*kind == OutputKind::Xlsx ? FormatPart::XlsxWriter : FormatPart::Pdf);
+    if (auto* why = std::get_if<std::string>(&found)) return *why;
+    formats = std::get<const formats::FormatModule*>(found);
+  }
+  int fd = -1;
+  auto staged = Stage(destination, input, fd);
+  if (std::holds_alternative<std::string>(staged)) return staged;
+  OutputFile* file = std::get<std::unique_ptr<OutputFile>>(staged).get();
   switch (*kind) {
     case OutputKind::Csv:
       file->stream_ = std::make_unique<FileOutput>(fd);
@@ -239,7 +248,7 @@ std::variant<std::unique_ptr<OutputFile>, std::string> OutputFile::Create(
       file->writer_ = formats->makePdfWriter(file->temporary_.string());
       break;
   }
-  return file;
+  return staged;
 }
 
 OutputFile::~OutputFile() {
@@ -253,6 +262,38 @@ OutputFile::~OutputFile() {
 
 std::string OutputFile::Failed(int error) const {
   return destination_.string() + " yazılamadı: " + SystemErrorText(error) + ".";
+}
+
+std::optional<std::string> WriteDocumentFile(const fs::path& destination,
+                                             const formats::Document& doc,
+                                             const std::string& input) {
+  if (OutputKindOf(destination) != OutputKind::Pdf) {
+    return "Belge yalnızca PDF olarak kaydedilir; dosya adı .pdf ile bitmeli: " +
+           destination.string();
+  }
+  auto found = FormatsFor(FormatPart::Pdf);
+  if (auto* why = std::get_if<std::string>(&found)) return *why;
+  int fd = -1;
+  auto staged = OutputFile::Stage(destination, input, fd);
+  if (auto* why = std::get_if<std::string>(&staged)) return *why;
+  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(staged);
+  ::close(fd);
+  const formats::FormatModule& module = *std::get<const formats::FormatModule*>(found);
+  if (auto error = module.writeDocumentPdf(doc, file.temporary_.string())) {
+    return destination.string() + ": " + error->message;
+  }
+  return file.Commit();
+}
+
+std::optional<std::string> WriteTextFile(const fs::path& destination, const std::string& text,
+                                         const std::string& input) {
+  int fd = -1;
+  auto staged = OutputFile::Stage(destination, input, fd);
+  if (auto* why = std::get_if<std::string>(&staged)) return *why;
+  OutputFile& file = *std::get<std::unique_ptr<OutputFile>>(staged);
+  file.stream_ = std::make_unique<FileOutput>(fd);
+  file.stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
+  return file.Commit();
 }
 
 std::optional<std::string> OutputFile::Commit() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "formats/document.h"
 #include "formats/report.h"
 
 namespace yas::classlist {
@@ -40,7 +41,17 @@ class OutputFile {
   std::optional<std::string> Commit();
 
  private:
+  friend std::optional<std::string> WriteDocumentFile(const std::filesystem::path& destination,
+                                                      const formats::Document& doc,
+                                                      const std::string& input);
+  friend std::optional<std::string> WriteTextFile(const std::filesystem::path& destination,
+                                                  const std::string& text, const std::string& input);
   OutputFile() = default;
+  // The checks and the temporary every output shares: the destination is not the input,
+  // a link leads to the file replaced, which is a plain file where it exists, and the
+  // temporary beside it, open as `fd`, has its permissions. Or why not.
+  static std::variant<std::unique_ptr<OutputFile>, std::string> Stage(
+      const std::filesystem::path& destination, const std::string& input, int& fd);
   std::string Failed(int error) const;
 
   std::filesystem::path destination_;  // as given, for messages
@@ -50,5 +61,19 @@ class OutputFile {
   std::unique_ptr<formats::ListWriter> writer_;
   bool committed_ = false;
 };
+
+// A printed document (a draw's list, its record) saved as PDF at `destination`, put in
+// place as an OutputFile puts a list: written beside it, on the disk before it replaces
+// it, a link kept a link, a replaced file's permissions kept, never over `input` (the
+// list read; "-" for none); nothing left behind on failure, the earlier file as it was.
+// A Turkish sentence where the destination does not end in .pdf, the PDF part cannot be
+// had, or the file cannot be written or put in place.
+std::optional<std::string> WriteDocumentFile(const std::filesystem::path& destination,
+                                             const formats::Document& doc,
+                                             const std::string& input);
+
+// A text (a draw's kept result) saved at `destination` the same way, whatever its name.
+std::optional<std::string> WriteTextFile(const std::filesystem::path& destination,
+                                         const std::string& text, const std::string& input);
 
 }  // namespace yas::classlist

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "formats/document.h"
 #include "formats/html_table.h"
 #include "formats/ods.h"
 #include "formats/report.h"
@@ -20,7 +22,7 @@ namespace yas::formats {
 // Raised whenever FormatModule or a type it hands over changes, so that a module of
 // another build is refused instead of called wrongly. Kept with `size` at the front of
 // the table, where every build finds them.
-inline constexpr std::uint32_t kFormatModuleAbi = 1;
+inline constexpr std::uint32_t kFormatModuleAbi = 2;
 
 struct FormatModule {
   std::uint32_t abi = kFormatModuleAbi;
@@ -43,6 +45,10 @@ struct FormatModule {
   // application it needs where the program has none.
   std::unique_ptr<ListWriter> (*makeXlsxWriter)(const std::string& path) = nullptr;
   std::unique_ptr<ListWriter> (*makePdfWriter)(const std::string& path) = nullptr;
+  // A printed document (a draw's list, its record) as a PDF file: the PDF module's, made
+  // the same way.
+  std::optional<FormatError> (*writeDocumentPdf)(const Document& doc,
+                                                 const std::string& path) = nullptr;
 };
 
 // The one function a module exports, by name. A module defines it with its functions:

@@ -3,13 +3,11 @@
 #include "formats/pdf.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFontMetricsF>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
-#include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
@@ -26,8 +24,6 @@ namespace yas::formats {
 namespace {
 
 using namespace pages;
-
-constexpr qreal kMarginMm = 15;
 
 // Which output columns hold the results: as the report says, else the last three.
 struct Roles {
@@ -146,7 +142,6 @@ class PagesLayout {
   void AddCounts(Flow& flow, QPaintDevice& device, const std::vector<Group>& groups) const;
   void AddSectionHeading(Flow& flow, const Section& section) const;
   void AddGroups(Flow& flow, const std::vector<Group>& groups, const ListTables& tables) const;
-  std::optional<FormatError> PaintPages(QPagedPaintDevice& device, const Flow& flow) const;
 
   ReportInfo info_;
   Roles roles_;
@@ -446,51 +441,6 @@ void PagesLayout::AddGroups(Flow& flow, const std::vector<Group>& groups,
   }
 }
 
-// The pages, each with a footer naming the program, the time of printing and the page.
-std::optional<FormatError> PagesLayout::PaintPages(QPagedPaintDevice& device,
-                                                   const Flow& flow) const {
-  const qreal mm = flow.mm();
-  const QFont footerFont = Font(7.5);
-  const QFontMetricsF footerMetrics(footerFont, &device);
-  const qreal footerHeight = footerMetrics.lineSpacing() + 3 * mm;
-  const auto pages = flow.Paginate(device.height() - footerHeight);
-  const QString note =
-      QStringLiteral("%1 ile hazırlandı · %2")
-          .arg(Text(info_.program),
-               QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
-
-  QPainter painter;
-  if (!painter.begin(&device)) {
-    return FormatError{FormatError::Kind::Io,
-                       "Sayfalar yazdırılamadı: yazıcı ya da dosya açılamadı."};
-  }
-  painter.setRenderHint(QPainter::Antialiasing);
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    if (p > 0 && !device.newPage()) {
-      painter.end();
-      return FormatError{FormatError::Kind::Io, "Sayfalar yazdırılamadı: yeni sayfa açılamadı."};
-    }
-    for (const Placed& placed : pages[p]) {
-      placed.item->paint(painter, placed.y, placed.from, placed.to);
-    }
-
-    const qreal top = device.height() - footerMetrics.lineSpacing();
-    painter.setPen(QPen(kRule, device.logicalDpiY() / 254.0));
-    painter.drawLine(QPointF(0, top - 1.5 * mm), QPointF(flow.width(), top - 1.5 * mm));
-    painter.setFont(footerFont);
-    painter.setPen(kMuted);
-    const qreal baseline = top + footerMetrics.ascent();
-    painter.drawText(QPointF(0, baseline), note);
-    const QString number = QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size());
-    painter.drawText(QPointF(flow.width() - footerMetrics.horizontalAdvance(number), baseline),
-                     number);
-  }
-  if (!painter.end()) {
-    return FormatError{FormatError::Kind::Io, "Sayfalar yazdırılamadı."};
-  }
-  return std::nullopt;
-}
-
 std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   const std::vector<Group> groups = Groups();
   const ListTables tables = LayOutTables(device, groups);
@@ -498,7 +448,12 @@ std::optional<FormatError> PagesLayout::Paint(QPagedPaintDevice& device) const {
   AddTitle(flow);
   AddCounts(flow, device, groups);
   AddGroups(flow, groups, tables);
-  return PaintPages(device, flow);
+  // The footer names the program and the time of printing.
+  const QString footer =
+      QStringLiteral("%1 ile hazırlandı · %2")
+          .arg(Text(info_.program),
+               QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+  return PaintPages(device, flow, footer);
 }
 
 class PagesWriter final : public ListWriter {
@@ -529,27 +484,8 @@ class PdfWriter final : public ListWriter {
   void AddNote(const std::string& note) override { layout_.AddNote(note); }
 
   std::optional<FormatError> Finish(const std::vector<std::size_t>&) override {
-    QFile file(QString::fromStdString(path_));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      return FormatError{FormatError::Kind::Io,
-                         "PDF dosyası oluşturulamadı: klasör yok ya da yazma izni yok."};
-    }
-    {
-      QPdfWriter pdf(&file);
-      pdf.setResolution(300);
-      pdf.setPageSize(QPageSize(QPageSize::A4));
-      pdf.setTitle(title_);
-      pdf.setCreator(creator_);
-      if (auto error = layout_.Paint(pdf)) return error;
-    }
-    // close() forgets an earlier write error once its own flush succeeds: ask first.
-    const bool written = file.flush() && file.error() == QFileDevice::NoError;
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-      return FormatError{FormatError::Kind::Io,
-                         "PDF dosyası yazılamadı; diskte yer kalmamış olabilir."};
-    }
-    return std::nullopt;
+    return WritePdfFile(path_, title_, creator_,
+                        [this](QPdfWriter& pdf) { return layout_.Paint(pdf); });
   }
 
  private:

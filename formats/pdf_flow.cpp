@@ -2,7 +2,11 @@
 // The printed pages' flow: items made from text, boxes and tables, and their pages.
 #include "formats/pdf_flow.h"
 
+#include <QFile>
 #include <QFontMetricsF>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
 #include <QPen>
 #include <QTextLayout>
 #include <QTextOption>
@@ -317,6 +321,72 @@ Item Flow::RowItem(std::shared_ptr<const Table> table, TableRow row, int index) 
     PaintRow(painter, *table, *shared, from, to, y);
   };
   return item;
+}
+
+std::optional<FormatError> PaintPages(QPagedPaintDevice& device, const Flow& flow,
+                                      const QString& footer) {
+  const qreal mm = flow.mm();
+  const QFont footerFont = Font(7.5);
+  const QFontMetricsF footerMetrics(footerFont, &device);
+  const qreal footerHeight = footerMetrics.lineSpacing() + 3 * mm;
+  const auto pages = flow.Paginate(device.height() - footerHeight);
+
+  QPainter painter;
+  if (!painter.begin(&device)) {
+    return FormatError{FormatError::Kind::Io,
+                       "Sayfalar yazdırılamadı: yazıcı ya da dosya açılamadı."};
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    if (p > 0 && !device.newPage()) {
+      painter.end();
+      return FormatError{FormatError::Kind::Io, "Sayfalar yazdırılamadı: yeni sayfa açılamadı."};
+    }
+    for (const Placed& placed : pages[p]) {
+      placed.item->paint(painter, placed.y, placed.from, placed.to);
+    }
+
+    const qreal top = device.height() - footerMetrics.lineSpacing();
+    painter.setPen(QPen(kRule, device.logicalDpiY() / 254.0));
+    painter.drawLine(QPointF(0, top - 1.5 * mm), QPointF(flow.width(), top - 1.5 * mm));
+    painter.setFont(footerFont);
+    painter.setPen(kMuted);
+    const qreal baseline = top + footerMetrics.ascent();
+    painter.drawText(QPointF(0, baseline), footer);
+    const QString number = QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages.size());
+    painter.drawText(QPointF(flow.width() - footerMetrics.horizontalAdvance(number), baseline),
+                     number);
+  }
+  if (!painter.end()) {
+    return FormatError{FormatError::Kind::Io, "Sayfalar yazdırılamadı."};
+  }
+  return std::nullopt;
+}
+
+std::optional<FormatError> WritePdfFile(
+    const std::string& path, const QString& title, const QString& creator,
+    const std::function<std::optional<FormatError>(QPdfWriter&)>& paint) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    return FormatError{FormatError::Kind::Io,
+                       "PDF dosyası oluşturulamadı: klasör yok ya da yazma izni yok."};
+  }
+  {
+    QPdfWriter pdf(&file);
+    pdf.setResolution(300);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setTitle(title);
+    if (!creator.isEmpty()) pdf.setCreator(creator);
+    if (auto error = paint(pdf)) return error;
+  }
+  // close() forgets an earlier write error once its own flush succeeds: ask first.
+  const bool written = file.flush() && file.error() == QFileDevice::NoError;
+  file.close();
+  if (!written || file.error() != QFileDevice::NoError) {
+    return FormatError{FormatError::Kind::Io,
+                       "PDF dosyası yazılamadı; diskte yer kalmamış olabilir."};
+  }
+  return std::nullopt;
 }
 
 }  // namespace yas::formats::pages

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The printed pages' flow (Qt Gui): lines of text, boxes and tables as items that know
 // their height and paint themselves, split into pages so that a heading keeps with what
-// follows it and a table's title and header come again on the pages it goes on to.
+// follows it and a table's title and header come again on the pages it goes on to; the
+// pages painted with their footers, on a printer or into a PDF file.
 #pragma once
 
 #include <QColor>
@@ -13,12 +14,19 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "formats/table.h"
+
+class QPagedPaintDevice;
+class QPdfWriter;
 
 namespace yas::formats::pages {
 
 inline constexpr qreal kBodyPoints = 9;
+inline constexpr qreal kMarginMm = 15;  // on every side of the printed pages
 
 inline const QColor kInk(0x1a, 0x1a, 0x1a);
 inline const QColor kAccent(0x1f, 0x3a, 0x5f);
@@ -117,6 +125,9 @@ class Flow {
   // the heading with the first line keep together where they fit on a page.
   void AddBox(const QString& heading, const QStringList& notes, qreal spaceBefore);
 
+  // An item of the caller's own making (a list of facts, lines to sign on).
+  void Add(Item item) { items_.push_back(std::move(item)); }
+
   // A row of `table` with `cells` wrapped to its columns; a cell past them is left out.
   TableRow MakeRow(const Table& table, const QStringList& cells, bool bold) const;
 
@@ -140,5 +151,17 @@ class Flow {
   std::vector<Item> items_;
   std::vector<Repeated> repeats_;
 };
+
+// Paints the flow's pages on `device`, each with a rule and `footer` at its foot on the
+// left and "Sayfa N / M" on the right.
+std::optional<FormatError> PaintPages(QPagedPaintDevice& device, const Flow& flow,
+                                      const QString& footer);
+
+// A PDF file at `path`: A4, 300 dpi, fonts embedded, `title` and `creator` (where
+// given) in its properties, its pages painted by `paint`. Io errors where the file cannot
+// be made or written out.
+std::optional<FormatError> WritePdfFile(
+    const std::string& path, const QString& title, const QString& creator,
+    const std::function<std::optional<FormatError>(QPdfWriter&)>& paint);
 
 }  // namespace yas::formats::pages

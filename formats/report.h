@@ -47,6 +47,8 @@ struct ReportInfo {
   std::optional<std::size_t> explanationColumn;
   // The program that wrote the file, named in a report's footer and as its creator.
   std::string program = "yasliste";
+  // A workbook's name for the sheet of rows (its other sheet is the counts', "Özet").
+  std::string sheetName = "Sınıf Listesi";
 };
 
 // The status index of a blank line of the list: kept in tables, left out of reports.

@@ -296,7 +296,7 @@ class XlsxWriter final : public ListWriter {
     ZipOut zip(path_);
     zip.Add("[Content_Types].xml", ContentTypesXml(2));
     zip.Add("_rels/.rels", PackageRelsXml());
-    zip.Add("xl/workbook.xml", WorkbookXml({{"Sınıf Listesi", list_.filter()}, {"Özet", {}}}));
+    zip.Add("xl/workbook.xml", WorkbookXml({{info_.sheetName, list_.filter()}, {"Özet", {}}}));
     zip.Add("xl/_rels/workbook.xml.rels", WorkbookRelsXml(2));
     zip.Add("xl/styles.xml", styles_.Xml());
     list_.WriteTo(zip, "xl/worksheets/sheet1.xml");

@@ -13,11 +13,12 @@ targets=(
   "fuzz_ods ods 20000"
   "fuzz_xls xls 65536"
   "fuzz_html html 4096"
+  "fuzz_kura kura 8192"
 )
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYAS_FUZZ=ON \
   -DYAS_BUILD_GUI=OFF -DYAS_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_short_date fuzz_csv fuzz_xlsx fuzz_ods fuzz_xls \
-  fuzz_html
+  fuzz_html fuzz_kura
 seconds=$(( ${FUZZ_SECONDS:-90} / ${#targets[@]} ))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

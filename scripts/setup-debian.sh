@@ -20,8 +20,8 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools "$qt_svg" qt6-translations-l10n
   # the window's X11 hints (no window buttons, no taskbar entry for the signature)
   libxcb1-dev
-  # class lists: rule files, workbooks in and out
-  nlohmann-json3-dev libzip-dev libexpat1-dev libminizip-dev zlib1g-dev
+  # class lists: rule files, workbooks in and out; the draw's SHA-256 (nettle)
+  nlohmann-json3-dev libzip-dev libexpat1-dev libminizip-dev zlib1g-dev nettle-dev
   # web pages' tables ("Excel'e aktar" files)
   libxml2-dev
   # Excel 97-2003 (.xls) workbooks

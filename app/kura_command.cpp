@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `yasliste kura`: the pre-school draw from the command line. Without a seed it makes the
+// draw list to post; with one it draws, writes the record and the results; with --check
+// it recomputes a kept result and says what differs.
+#include "app/kura_command.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "classlist/class_list.h"
+#include "classlist/list_files.h"
+#include "classlist/output_file.h"
+#include "enrolment/status.h"
+#include "formats/csv.h"
+#include "kura/draw.h"
+#include "kura/outputs.h"
+
+namespace yas::app {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kDiffers = 1;
+constexpr int kNothingDone = 2;
+
+constexpr const char* kHelp =
+    R"(Kullanım: yasliste kura --plan PLAN [SEÇENEKLER] [LİSTE|-]
+
+Okul öncesi kura: başvuru listesini plana göre kura listesine çevirir, kurayı çeker,
+tutanağı ve sonuçları yazar, çekilmiş bir kurayı denetler.
+
+  Kuradan önce (ilan edilecek kura listesi ve parmak izi):
+    yasliste kura --plan plan.json basvurular.xlsx --output kura-listesi.pdf --public ilan.pdf
+  Kura (tohum salonda, herkesin önünde üretilir):
+    yasliste kura --plan plan.json --seed "3 6 1 4 2" --seed-how "Velilerin attığı zar"
+      basvurular.xlsx --output tutanak.pdf --output sonuc.xlsx --public ilan.pdf --result sonuc.json
+  Denetim (aynı liste, plan ve tohumla yeniden hesaplar):
+    yasliste kura --plan plan.json --seed "3 6 1 4 2" --check sonuc.json basvurular.xlsx
+
+Her başvurunun anahtarı, tohum, listenin parmak izi ve kura numarasının birer satır
+olarak SHA-256 özetidir:  printf '%s\n%s\n%s\n' TOHUM PARMAK_İZİ NO | sha256sum
+Her grupta önce kurasız yerleşenler, sonra öncelik sırasıyla, her öncelikte anahtarı
+küçükten büyüğe olanlar yer alır; kalanlar aynı sırayla yedek listededir.
+
+Seçenekler:
+  --plan DOSYA       kura planı (JSON): okul, eğitim yılı, kural takımı, gruplar ve
+                     yerleri, öncelikler, kurasız ve erteleme sütunları
+  --seed TOHUM       kura tohumu, salonda üretildiği gibi; verilmezse kura çekilmez,
+                     yalnız kura listesi hazırlanır
+  --seed-how METİN   tohumun nasıl üretildiği (tutanağa yazılır)
+  --place METİN      kuranın yapıldığı yer (tutanağa yazılır)
+  --date GG.AA.YYYY  kuranın tarihi; verilmezse bugün
+  --time SS:DD       kuranın saati; verilmezse şimdi
+  --output DOSYA     .pdf: kura listesi ya da tutanak; .csv ya da .xlsx: tablo olarak
+                     kura listesi ya da sonuç; birden çok kez verilebilir. Hiç
+                     verilmezse tablo CSV olarak standart çıktıya yazılır
+  --public DOSYA     adları gizlenmiş (“Ay*** Yıl***”) ilan listesi: .pdf, .csv, .xlsx
+  --result DOSYA     sonucu denetim için saklar (JSON)
+  --check DOSYA      saklanmış sonucu yeniden hesaplar: “Aynı sonuç.” ya da farklar
+  --rules KURAL      planın kural takımı yerine bir kural dosyası (.json)
+  --sheet, --date-column, --header-row   listenin yeri, yasliste'deki gibi
+  --help             bu yardımı gösterir
+
+Liste parmak izi ve sayılar standart hataya yazılır.
+
+Çıkış durumu: 0 tamam (denetimde: aynı sonuç); 1 denetimde fark var; 2 hiçbir şey
+yapılamadı, dosya yazılmadı.
+)";
+
+struct Options {
+  std::optional<std::string> plan;
+  std::optional<std::string> seed;
+  std::string seedHow;
+  std::string place;
+  std::optional<std::string> date;
+  std::optional<std::string> time;
+  std::vector<std::string> outputs;
+  std::vector<std::string> publics;
+  std::optional<std::string> result;
+  std::optional<std::string> check;
+  std::optional<std::string> rules;
+  classlist::ListOptions where;
+  std::string input = "-";
+};
+
+int Fail(const std::string& message) {
+  std::cerr << "yasliste kura: " << message << '\n';
+  return kNothingDone;
+}
+
+std::tm LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+std::string Formatted(const char* format) {
+  const std::tm local = LocalNow();
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+std::variant<Options, int> Parse(const std::vector<std::string>& args) {
+  Options o;
+  bool inputGiven = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return kDone;
+    }
+    static const char* const kValued[] = {"--plan", "--seed", "--seed-how", "--place", "--date", "--time",
+                                          "--output", "--public", "--result", "--check", "--rules", "--sheet",
+                                          "--date-column", "--header-row"};
+    const bool valued = std::find(std::begin(kValued), std::end(kValued), arg) != std::end(kValued);
+    if (valued) {
+      if (i + 1 >= args.size()) return Fail(arg + " bir değer ister. Yardım için: yasliste kura --help");
+      const std::string& v = args[++i];
+      if (arg == "--plan") o.plan = v;
+      else if (arg == "--seed") o.seed = v;
+      else if (arg == "--seed-how") o.seedHow = v;
+      else if (arg == "--place") o.place = v;
+      else if (arg == "--date") o.date = v;
+      else if (arg == "--time") o.time = v;
+      else if (arg == "--output") o.outputs.push_back(v);
+      else if (arg == "--public") o.publics.push_back(v);
+      else if (arg == "--result") o.result = v;
+      else if (arg == "--check") o.check = v;
+      else if (arg == "--rules") o.rules = v;
+      else if (arg == "--sheet") o.where.sheet = v;
+      else if (arg == "--date-column") o.where.dateColumn = v;
+      else {
+        if (v.empty() || v.size() > 7 || v.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoul(v) == 0) {
+          return Fail("--header-row 1 ya da daha büyük bir satır numarası ister: “" + v + "”");
+        }
+        o.where.headerRow = std::stoul(v);
+      }
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      return Fail("bilinmeyen seçenek “" + arg + "”. Yardım için: yasliste kura --help");
+    } else if (inputGiven) {
+      return Fail("birden çok liste verildi; kura bir başvuru listesiyle çekilir.");
+    } else {
+      o.input = arg;
+      inputGiven = true;
+    }
+  }
+  if (!o.plan) return Fail("kura planı verilmedi (--plan DOSYA). Yardım için: yasliste kura --help");
+  if (o.check && !o.seed) return Fail("--check, kuranın tohumunu da ister (--seed).");
+  if (o.result && !o.seed) return Fail("--result bir kura sonucu yazar; tohumu --seed ile verin.");
+  return o;
+}
+
+std::variant<enrolment::RuleSet, std::string> RulesFor(const Options& o, const kura::Plan& plan) {
+  if (o.rules) {
+    auto loaded = enrolment::LoadRuleSet(*o.rules);
+    if (auto* error = std::get_if<enrolment::RuleSetError>(&loaded)) return error->message;
+    return std::get<enrolment::RuleSet>(loaded);
+  }
+  auto installed = classlist::LoadRuleFolder(classlist::InstalledRulesFolder());
+  if (auto* why = std::get_if<std::string>(&installed)) return *why;
+  for (enrolment::RuleSet& rules : std::get<std::vector<enrolment::RuleSet>>(installed)) {
+    if (rules.id == plan.rules) return std::move(rules);
+  }
+  return "Planın kural takımı “" + plan.rules + "” kurulu değil; bir kural dosyasını --rules ile verin.";
+}
+
+// A table to .csv or .xlsx, or a document to .pdf, each put in place only when whole.
+std::optional<std::string> WriteOutput(const std::string& path, const std::string& input,
+                                       const kura::Table& table, const formats::Document& document) {
+  const auto kind = classlist::OutputKindOf(path);
+  if (!kind) return "“" + path + "”: çıktı .pdf, .csv ya da .xlsx olmalı.";
+  if (*kind == classlist::OutputKind::Pdf) return classlist::WriteDocumentFile(path, document, input);
+  auto created = classlist::OutputFile::Create(path, input);
+  if (auto* why = std::get_if<std::string>(&created)) return *why;
+  auto& file = std::get<std::unique_ptr<classlist::OutputFile>>(created);
+  if (auto failure = kura::WriteTable(table, file->writer())) return path + ": " + failure->message;
+  return file->Commit();
+}
+
+void Summarise(const kura::ResolvedPlan& plan, const kura::DrawList& draw) {
+  std::cerr << "yasliste kura: liste parmak izi: " << draw.fingerprint << '\n';
+  for (std::size_t g = 0; g < plan.plan.groups.size(); ++g) {
+    std::size_t n = 0;
+    for (const kura::Applicant& a : draw.applicants) n += a.group == static_cast<int>(g) ? 1 : 0;
+    std::cerr << "yasliste kura: " << plan.plan.groups[g].name << ": " << n << " başvuru, "
+              << plan.plan.groups[g].places << " yer\n";
+  }
+  if (!draw.excluded.empty()) {
+    std::cerr << "yasliste kura: kuraya katılamayan " << draw.excluded.size() << " başvuru:\n";
+    for (const kura::Applicant& a : draw.excluded) {
+      std::cerr << "  " << a.record << ". satır: " << a.reason << '\n';
+    }
+  }
+}
+
+int Check(const Options& o, const kura::ResolvedPlan& plan, const kura::DrawList& draw,
+          const kura::DrawResult& result) {
+  std::ifstream in(*o.check, std::ios::binary);
+  if (!in) return Fail("saklanmış sonuç açılamadı: “" + *o.check + "”.");
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto checked = kura::CheckDraw(kept, result, draw, plan);
+  if (auto* why = std::get_if<std::string>(&checked)) return Fail(*o.check + ": " + *why);
+  const kura::CheckReport& report = std::get<kura::CheckReport>(checked);
+  if (report.same) {
+    std::cout << "Aynı sonuç.\n";
+    return kDone;
+  }
+  std::cout << "Sonuç farklı.\n";
+  for (const std::string& line : report.differences) std::cout << line << '\n';
+  return kDiffers;
+}
+
+}  // namespace
+
+int RunKura(const std::vector<std::string>& args, const char* version) {
+  const auto parsed = Parse(args);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const Options& o = std::get<Options>(parsed);
+
+  auto loadedPlan = kura::LoadPlan(*o.plan);
+  if (auto* why = std::get_if<std::string>(&loadedPlan)) return Fail(*why);
+  const kura::Plan& plan = std::get<kura::Plan>(loadedPlan);
+  auto chosen = RulesFor(o, plan);
+  if (auto* why = std::get_if<std::string>(&chosen)) return Fail(*why);
+  const enrolment::RuleSet& rules = std::get<enrolment::RuleSet>(chosen);
+
+  auto list = classlist::OpenList(o.input);
+  if (auto* why = std::get_if<std::string>(&list)) return Fail(*why);
+  classlist::ListOptions where = o.where;
+  where.schoolYear = plan.schoolYear;
+  where.fileName = o.input == "-" ? std::string() : std::filesystem::path(o.input).filename().string();
+  auto read = kura::ReadApplicants(*std::get<classlist::OpenedList>(list).reader, rules, where);
+  if (auto* failure = std::get_if<classlist::ListFailure>(&read)) {
+    return Fail((o.input == "-" ? "standart girdi" : o.input) + ": " + failure->message);
+  }
+  const kura::ApplicantList& applicants = std::get<kura::ApplicantList>(read);
+  auto resolved = kura::ResolvePlan(plan, applicants.header);
+  if (auto* why = std::get_if<std::string>(&resolved)) return Fail(*why);
+  const kura::ResolvedPlan& rplan = std::get<kura::ResolvedPlan>(resolved);
+  const kura::DrawList draw = kura::MakeDrawList(applicants, rplan);
+  Summarise(rplan, draw);
+  const std::string footer = std::string("yasliste ") + version + " — " + Formatted("%d.%m.%Y %H:%M");
+
+  if (!o.seed) {
+    for (const std::string& path : o.outputs) {
+      if (auto why = WriteOutput(path, o.input, kura::DrawListTable(applicants, rplan, draw, false),
+                                 kura::DrawListDocument(applicants, rplan, draw, rules, false, footer))) {
+        return Fail(*why);
+      }
+    }
+    for (const std::string& path : o.publics) {
+      if (auto why = WriteOutput(path, o.input, kura::DrawListTable(applicants, rplan, draw, true),
+                                 kura::DrawListDocument(applicants, rplan, draw, rules, true, footer))) {
+        return Fail(*why);
+      }
+    }
+    if (o.outputs.empty() && o.publics.empty()) {
+      auto writer = formats::MakeCsvWriter(std::cout, /*byteOrderMark=*/false);
+      if (auto failure = kura::WriteTable(kura::DrawListTable(applicants, rplan, draw, false), *writer)) {
+        return Fail(failure->message);
+      }
+    }
+    return kDone;
+  }
+
+  auto drawn = kura::Draw(rplan, draw, *o.seed);
+  if (auto* why = std::get_if<std::string>(&drawn)) return Fail(*why);
+  const kura::DrawResult& result = std::get<kura::DrawResult>(drawn);
+  if (o.check) return Check(o, rplan, draw, result);
+
+  kura::DrawAct act;
+  act.date = o.date.value_or(Formatted("%d.%m.%Y"));
+  act.time = o.time.value_or(Formatted("%H:%M"));
+  act.place = o.place;
+  act.seedHow = o.seedHow;
+  act.version = version;
+  for (const std::string& path : o.outputs) {
+    if (auto why = WriteOutput(path, o.input, kura::ResultTable(applicants, rplan, draw, result, false),
+                               kura::RecordDocument(applicants, rplan, draw, result, rules, act, footer))) {
+      return Fail(*why);
+    }
+  }
+  for (const std::string& path : o.publics) {
+    if (auto why = WriteOutput(path, o.input, kura::ResultTable(applicants, rplan, draw, result, true),
+                               kura::PublicResultDocument(applicants, rplan, draw, result, footer))) {
+      return Fail(*why);
+    }
+  }
+  if (o.result) {
+    if (auto why = classlist::WriteTextFile(*o.result, kura::ResultJson(result, draw, rplan), o.input)) {
+      return Fail(*why);
+    }
+  }
+  if (o.outputs.empty() && o.publics.empty() && !o.result) {
+    auto writer = formats::MakeCsvWriter(std::cout, /*byteOrderMark=*/false);
+    if (auto failure = kura::WriteTable(kura::ResultTable(applicants, rplan, draw, result, false), *writer)) {
+      return Fail(failure->message);
+    }
+  }
+  std::cerr << "yasliste kura: tohum: " << result.seed << '\n';
+  return kDone;
+}
+
+}  // namespace yas::app
