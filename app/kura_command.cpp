@@ -222,61 +222,79 @@ int Check(const Options& o, const kura::ResolvedPlan& plan, const kura::DrawList
 
 }  // namespace
 
-int RunKura(const std::vector<std::string>& args, const char* version) {
-  const auto parsed = Parse(args);
-  if (const int* status = std::get_if<int>(&parsed)) return *status;
-  const Options& o = std::get<Options>(parsed);
+namespace {
 
+// What every use of the command starts from: the plan, the rules, the applicants and
+// their draw list.
+struct Loaded {
+  enrolment::RuleSet rules;
+  kura::ApplicantList applicants;
+  kura::ResolvedPlan plan;
+  kura::DrawList draw;
+};
+
+std::variant<Loaded, int> Load(const Options& o) {
   auto loadedPlan = kura::LoadPlan(*o.plan);
   if (auto* why = std::get_if<std::string>(&loadedPlan)) return Fail(*why);
   const kura::Plan& plan = std::get<kura::Plan>(loadedPlan);
   auto chosen = RulesFor(o, plan);
   if (auto* why = std::get_if<std::string>(&chosen)) return Fail(*why);
-  const enrolment::RuleSet& rules = std::get<enrolment::RuleSet>(chosen);
+  Loaded in{std::move(std::get<enrolment::RuleSet>(chosen))};
 
   auto list = classlist::OpenList(o.input);
   if (auto* why = std::get_if<std::string>(&list)) return Fail(*why);
   classlist::ListOptions where = o.where;
   where.schoolYear = plan.schoolYear;
   where.fileName = o.input == "-" ? std::string() : std::filesystem::path(o.input).filename().string();
-  auto read = kura::ReadApplicants(*std::get<classlist::OpenedList>(list).reader, rules, where);
+  auto read = kura::ReadApplicants(*std::get<classlist::OpenedList>(list).reader, in.rules, where);
   if (auto* failure = std::get_if<classlist::ListFailure>(&read)) {
     return Fail((o.input == "-" ? "standart girdi" : o.input) + ": " + failure->message);
   }
-  const kura::ApplicantList& applicants = std::get<kura::ApplicantList>(read);
-  auto resolved = kura::ResolvePlan(plan, applicants.header);
+  in.applicants = std::move(std::get<kura::ApplicantList>(read));
+  auto resolved = kura::ResolvePlan(plan, in.applicants.header);
   if (auto* why = std::get_if<std::string>(&resolved)) return Fail(*why);
-  const kura::ResolvedPlan& rplan = std::get<kura::ResolvedPlan>(resolved);
-  const kura::DrawList draw = kura::MakeDrawList(applicants, rplan);
-  Summarise(rplan, draw);
+  in.plan = std::move(std::get<kura::ResolvedPlan>(resolved));
+  in.draw = kura::MakeDrawList(in.applicants, in.plan);
+  Summarise(in.plan, in.draw);
+  return in;
+}
+
+// Each output (and each public one, masked) gets the table or the document its
+// extension calls for; with none, the table goes to standard output.
+template <typename MakeTable, typename MakeDocument>
+int WriteAll(const Options& o, bool resultKept, MakeTable table, MakeDocument document) {
+  for (const bool masked : {false, true}) {
+    for (const std::string& path : masked ? o.publics : o.outputs) {
+      if (auto why = WriteOutput(path, o.input, table(masked), document(masked))) return Fail(*why);
+    }
+  }
+  if (o.outputs.empty() && o.publics.empty() && !resultKept) {
+    auto writer = formats::MakeCsvWriter(std::cout, /*byteOrderMark=*/false);
+    if (auto failure = kura::WriteTable(table(false), *writer)) return Fail(failure->message);
+  }
+  return kDone;
+}
+
+}  // namespace
+
+int RunKura(const std::vector<std::string>& args, const char* version) {
+  const auto parsed = Parse(args);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const Options& o = std::get<Options>(parsed);
+  auto loaded = Load(o);
+  if (const int* status = std::get_if<int>(&loaded)) return *status;
+  const Loaded& in = std::get<Loaded>(loaded);
   const std::string footer = std::string("yasliste ") + version + " — " + Formatted("%d.%m.%Y %H:%M");
 
   if (!o.seed) {
-    for (const std::string& path : o.outputs) {
-      if (auto why = WriteOutput(path, o.input, kura::DrawListTable(applicants, rplan, draw, false),
-                                 kura::DrawListDocument(applicants, rplan, draw, rules, false, footer))) {
-        return Fail(*why);
-      }
-    }
-    for (const std::string& path : o.publics) {
-      if (auto why = WriteOutput(path, o.input, kura::DrawListTable(applicants, rplan, draw, true),
-                                 kura::DrawListDocument(applicants, rplan, draw, rules, true, footer))) {
-        return Fail(*why);
-      }
-    }
-    if (o.outputs.empty() && o.publics.empty()) {
-      auto writer = formats::MakeCsvWriter(std::cout, /*byteOrderMark=*/false);
-      if (auto failure = kura::WriteTable(kura::DrawListTable(applicants, rplan, draw, false), *writer)) {
-        return Fail(failure->message);
-      }
-    }
-    return kDone;
+    return WriteAll(
+        o, false, [&](bool masked) { return kura::DrawListTable(in.applicants, in.plan, in.draw, masked); },
+        [&](bool masked) { return kura::DrawListDocument(in.applicants, in.plan, in.draw, in.rules, masked, footer); });
   }
-
-  auto drawn = kura::Draw(rplan, draw, *o.seed);
+  auto drawn = kura::Draw(in.plan, in.draw, *o.seed);
   if (auto* why = std::get_if<std::string>(&drawn)) return Fail(*why);
   const kura::DrawResult& result = std::get<kura::DrawResult>(drawn);
-  if (o.check) return Check(o, rplan, draw, result);
+  if (o.check) return Check(o, in.plan, in.draw, result);
 
   kura::DrawAct act;
   act.date = o.date.value_or(Formatted("%d.%m.%Y"));
@@ -284,31 +302,20 @@ int RunKura(const std::vector<std::string>& args, const char* version) {
   act.place = o.place;
   act.seedHow = o.seedHow;
   act.version = version;
-  for (const std::string& path : o.outputs) {
-    if (auto why = WriteOutput(path, o.input, kura::ResultTable(applicants, rplan, draw, result, false),
-                               kura::RecordDocument(applicants, rplan, draw, result, rules, act, footer))) {
-      return Fail(*why);
-    }
-  }
-  for (const std::string& path : o.publics) {
-    if (auto why = WriteOutput(path, o.input, kura::ResultTable(applicants, rplan, draw, result, true),
-                               kura::PublicResultDocument(applicants, rplan, draw, result, footer))) {
-      return Fail(*why);
-    }
-  }
   if (o.result) {
-    if (auto why = classlist::WriteTextFile(*o.result, kura::ResultJson(result, draw, rplan), o.input)) {
+    if (auto why = classlist::WriteTextFile(*o.result, kura::ResultJson(result, in.draw, in.plan), o.input)) {
       return Fail(*why);
     }
   }
-  if (o.outputs.empty() && o.publics.empty() && !o.result) {
-    auto writer = formats::MakeCsvWriter(std::cout, /*byteOrderMark=*/false);
-    if (auto failure = kura::WriteTable(kura::ResultTable(applicants, rplan, draw, result, false), *writer)) {
-      return Fail(failure->message);
-    }
-  }
-  std::cerr << "yasliste kura: tohum: " << result.seed << '\n';
-  return kDone;
+  const int status = WriteAll(
+      o, o.result.has_value(),
+      [&](bool masked) { return kura::ResultTable(in.applicants, in.plan, in.draw, result, masked); },
+      [&](bool masked) {
+        return masked ? kura::PublicResultDocument(in.applicants, in.plan, in.draw, result, footer)
+                      : kura::RecordDocument(in.applicants, in.plan, in.draw, result, in.rules, act, footer);
+      });
+  if (status == kDone) std::cerr << "yasliste kura: tohum: " << result.seed << '\n';
+  return status;
 }
 
 }  // namespace yas::app

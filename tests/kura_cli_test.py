@@ -183,6 +183,14 @@ class Kura(unittest.TestCase):
                 self.assertIn(says, done.stderr.decode("utf-8"))
         self.assertEqual(os.listdir(self.dir.name), [])
 
+    def test_the_readme_example_is_this_draw(self):
+        # The README's worked example quotes this fixture's fingerprint and keys.
+        readme = read_text(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md"))
+        fingerprint = fingerprint_of(run("--plan", PLAN, LIST).stderr)
+        self.assertIn("F=" + fingerprint + "\n", readme)
+        quoted = hashlib.sha256(f"{SEED}\n{fingerprint}\n5\n".encode()).hexdigest()
+        self.assertIn("# " + quoted + " 5\n", readme)
+
     def test_help(self):
         done = run("--help")
         self.assertEqual(done.returncode, 0)
