@@ -390,4 +390,22 @@ std::variant<classlist::ListSummary, classlist::ListFailure> ListModel::Write(
   return output.Finish(notes_);
 }
 
+kura::ApplicantList ListModel::Applicants() const {
+  kura::ApplicantList list;
+  list.source = std::filesystem::path(source_).filename().string();
+  list.header.assign(layout_.header.begin(), layout_.header.begin() + static_cast<std::ptrdiff_t>(layout_.width));
+  list.children.reserve(children_);
+  for (std::size_t r = 0; r < records_.size(); ++r) {
+    if (roles_[r] != classlist::RowRole::Child) continue;
+    kura::ListChild child;
+    child.record = r + 1;
+    records_.Get(r, child.cells);
+    child.result = ResultOf(r);
+    const std::size_t column = DateColumnOf(r);
+    if (column < child.cells.size()) child.birthText = classlist::TrimSpaces(child.cells[column].text);
+    list.children.push_back(std::move(child));
+  }
+  return list;
+}
+
 }  // namespace yas::listwindow

@@ -20,6 +20,7 @@
 #include "classlist/row_store.h"
 #include "enrolment/rule_set.h"
 #include "formats/report.h"
+#include "kura/draw.h"
 
 namespace yas::listwindow {
 
@@ -98,6 +99,11 @@ class ListModel final : public QAbstractTableModel {
   // the engine's walk found it when the list was read, every child judged as the table
   // judges it, through the writer yasliste uses.
   std::variant<classlist::ListSummary, classlist::ListFailure> Write(formats::ListWriter& writer) const;
+
+  // The children, in file order with the added ones last, each with its cells, its row
+  // in the file and the engine's verdict on it: what the draw takes part from. The header
+  // is the list's own columns.
+  kura::ApplicantList Applicants() const;
 
  private:
   std::size_t Record(int row) const { return visible_[static_cast<std::size_t>(row)]; }

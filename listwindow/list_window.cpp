@@ -38,11 +38,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "classlist/list_files.h"
 #include "enrolment/status.h"
 #include "formats/pdf.h"
 #include "listwindow/add_child_dialog.h"
+#include "listwindow/kura_page.h"
 #include "listwindow/list_loader.h"
 #include "listwindow/list_model.h"
 #include "listwindow/table_keys.h"
@@ -218,6 +220,8 @@ QWidget* ListWindow::BuildCentral() {
   tabs_ = Named(new QTabWidget(central), "tabs", QStringLiteral("Sayfalar"));
   tabs_->addTab(BuildListPage(), QStringLiteral("Lis&te"));
   tabs_->addTab(BuildRangesPage(), QStringLiteral("Doğum Tarihi &Aralıkları"));
+  // K, u, r and a are taken by the rule set, the status filter, the search and the ranges.
+  tabs_->addTab(BuildKuraPage(), QStringLiteral("&Okul Öncesi Kura"));
   column->addWidget(tabs_, 1);
   scroll->setWidget(central);
   // A control reached by its letter comes into sight as one reached by Tab does.
@@ -368,6 +372,22 @@ QWidget* ListWindow::BuildRangesPage() {
   column->addWidget(rangesTitle_);
   column->addWidget(ranges_, 1);
   return page;
+}
+
+QWidget* ListWindow::BuildKuraPage() {
+  KuraSource source;
+  source.list = [this]() -> const ListModel* { return loading() ? nullptr : current_.get(); };
+  source.rules = [this]() -> const enrolment::RuleSet& { return ChosenRules(); };
+  source.schoolYear = [this] { return ChosenYear(); };
+  source.choose = [this](const std::string& id, int year) {
+    const auto rules = std::find_if(rules_.begin(), rules_.end(), [&](const enrolment::RuleSet& r) { return r.id == id; });
+    const int yearAt = year_->findData(year);
+    if (rules == rules_.end() || yearAt < 0) return false;
+    ruleSet_->setCurrentIndex(ruleSet_->findData(static_cast<int>(rules - rules_.begin())));
+    year_->setCurrentIndex(yearAt);
+    return true;
+  };
+  return new KuraPage(std::move(source), announcer_, this);
 }
 
 const enrolment::RuleSet& ListWindow::ChosenRules() const {

@@ -74,6 +74,7 @@ class ListWindow final : public QMainWindow {
   QWidget* BuildListPage();
   QLayout* BuildFilters(QWidget* page);
   QWidget* BuildRangesPage();
+  QWidget* BuildKuraPage();
   void BuildStatusBar();
   void OrderTabs();
 

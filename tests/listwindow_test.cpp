@@ -1413,8 +1413,11 @@ TEST_F(ListWindowTest, EveryShortcutLetterIsOneControlsAndTakesTheKeyboardThere)
     letters << key;
     EXPECT_EQ(who.size(), 1) << Std(key) << ": " << Std(who);
   }
-  // The section filter's label (B) is there too, hidden for a list without sections.
-  EXPECT_EQ(Std(letters), Std(QStringList{"Alt+A", "Alt+B", "Alt+D", "Alt+E", "Alt+H", "Alt+K", "Alt+L", "Alt+R", "Alt+T", "Alt+U", "Alt+Y"}));
+  // The section filter's label (B) is there too, hidden for a list without sections, and
+  // the draw page's (G, M, N, P, S, Z, Ç, Ö, Ü) with its tab (O).
+  EXPECT_EQ(Std(letters), Std(QStringList{"Alt+A", "Alt+B", "Alt+D", "Alt+E", "Alt+G", "Alt+H", "Alt+K", "Alt+L",
+                                          "Alt+M", "Alt+N", "Alt+O", "Alt+P", "Alt+R", "Alt+S", "Alt+T", "Alt+U",
+                                          "Alt+Y", "Alt+Z", "Alt+Ç", "Alt+Ö", "Alt+Ü"}));
   // Within each menu, its submenus' too.
   std::vector<QMenu*> menus;
   for (QAction* action : window->menuBar()->actions()) menus.push_back(action->menu());
