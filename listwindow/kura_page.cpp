@@ -174,7 +174,7 @@ QWidget* KuraPage::BuildDrawBox(QWidget* parent) {
                                         QStringLiteral("Şube"), QStringLiteral("Kura No"), QStringLiteral("Ad Soyad"),
                                         QStringLiteral("Anahtar")}),
                    "kuraResults", QStringLiteral("Kura sonuçları"));
-  grid->addWidget(LabelFor(seed_, QStringLiteral("Kura tohu&mu:")), 0, 0);
+  grid->addWidget(LabelFor(seed_, QStringLiteral("Kura t&ohumu:")), 0, 0);
   grid->addWidget(seed_, 0, 1, 1, 3);
   grid->addWidget(new QLabel(QStringLiteral("Tohum nasıl üretildi:"), box), 1, 0);
   grid->addWidget(seedHow_, 1, 1, 1, 3);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Kayıt Listesi window's "Okul Öncesi Kura" page: the pre-school draw held from the
+// The Kayıt Listesi window's "Kura" page: the pre-school draw held from the
 // list shown. The plan, the draw list and its fingerprint to post, the seed produced in
 // public, the draw, and what is printed and saved of it; the order on a projector.
 #pragma once

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "listwindow/kura_projector.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -21,6 +22,13 @@ QString Grouped(const std::string& hex) {
   QStringList groups;
   for (std::size_t i = 0; i < hex.size(); i += 8) groups << QString::fromStdString(hex.substr(i, 8));
   return groups.join(u' ');
+}
+
+// To screen readers a window (a frame with its title), as Qt makes only its own window
+// classes: a plain widget is a pane.
+QAccessibleInterface* ProjectorFace(const QString&, QObject* object) {
+  auto* projector = dynamic_cast<KuraProjector*>(object);
+  return projector != nullptr ? new QAccessibleWidget(projector, QAccessible::Window) : nullptr;
 }
 
 }  // namespace
@@ -80,6 +88,8 @@ QString ProjectorHtml(const kura::ResolvedPlan& plan, const kura::DrawList& draw
 KuraProjector::KuraProjector(const kura::ResolvedPlan& plan, const kura::DrawList& draw, const kura::DrawResult& result,
                              QWidget* owner)
     : QWidget(owner, Qt::Window) {
+  static const bool faced = (QAccessible::installFactory(&ProjectorFace), true);
+  (void)faced;
   setObjectName(QStringLiteral("kuraProjector"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Kura Sonuçları — %1").arg(QString::fromStdString(plan.plan.school)));

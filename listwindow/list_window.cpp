@@ -220,8 +220,8 @@ QWidget* ListWindow::BuildCentral() {
   tabs_ = Named(new QTabWidget(central), "tabs", QStringLiteral("Sayfalar"));
   tabs_->addTab(BuildListPage(), QStringLiteral("Lis&te"));
   tabs_->addTab(BuildRangesPage(), QStringLiteral("Doğum Tarihi &Aralıkları"));
-  // K, u, r and a are taken by the rule set, the status filter, the search and the ranges.
-  tabs_->addTab(BuildKuraPage(), QStringLiteral("&Okul Öncesi Kura"));
+  // K, r and a are the rule set's, the search's and the ranges'; the status filter has m.
+  tabs_->addTab(BuildKuraPage(), QStringLiteral("K&ura"));
   column->addWidget(tabs_, 1);
   scroll->setWidget(central);
   // A control reached by its letter comes into sight as one reached by Tab does.
@@ -341,7 +341,7 @@ QLayout* ListWindow::BuildFilters(QWidget* page) {
   filters->addWidget(LabelFor(search_, QStringLiteral("A&ra:")));
   filters->addWidget(search_, 1);
   filters->addSpacing(12);
-  filters->addWidget(LabelFor(statusFilter_, QStringLiteral("D&urum:")));
+  filters->addWidget(LabelFor(statusFilter_, QStringLiteral("Duru&m:")));
   filters->addWidget(statusFilter_);
   filters->addSpacing(12);
   sectionFilter_ = Named(new QComboBox(page), "sectionFilter", QStringLiteral("Şube süzgeci"));

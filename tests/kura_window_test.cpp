@@ -591,7 +591,7 @@ TEST_F(KuraWindowTest, EveryControlHasANameAndTabGoesThroughThePageInOrder) {
   Child<QComboBox>("year")->setFocus();
   auto* tabs = Child<QTabWidget>("tabs");
   tabs->setCurrentIndex(0);
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
   ASSERT_EQ(tabs->currentWidget(), Page());
   tabs->tabBar()->setFocus();
   QStringList order;
@@ -606,7 +606,7 @@ TEST_F(KuraWindowTest, EveryControlHasANameAndTabGoesThroughThePageInOrder) {
             "kuraSaveDrawList kuraSeed kuraSeedHow kuraPlace kuraDate kuraTime kuraDraw kuraResults kuraPreview "
             "kuraSaveRecord kuraProjector kuraSaveResults kuraSavePublic kuraSaveJson year");
   // The seed's letter reaches it from anywhere on the page.
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
   EXPECT_EQ(QApplication::focusWidget(), Seed());
 }
 

@@ -1414,7 +1414,7 @@ TEST_F(ListWindowTest, EveryShortcutLetterIsOneControlsAndTakesTheKeyboardThere)
     EXPECT_EQ(who.size(), 1) << Std(key) << ": " << Std(who);
   }
   // The section filter's label (B) is there too, hidden for a list without sections, and
-  // the draw page's (G, M, N, P, S, Z, Ç, Ö, Ü) with its tab (O).
+  // the draw page's (G, N, O, P, S, Z, Ç, Ö, Ü) with its tab (U).
   EXPECT_EQ(Std(letters), Std(QStringList{"Alt+A", "Alt+B", "Alt+D", "Alt+E", "Alt+G", "Alt+H", "Alt+K", "Alt+L",
                                           "Alt+M", "Alt+N", "Alt+O", "Alt+P", "Alt+R", "Alt+S", "Alt+T", "Alt+U",
                                           "Alt+Y", "Alt+Z", "Alt+Ç", "Alt+Ö", "Alt+Ü"}));
@@ -1454,7 +1454,7 @@ TEST_F(ListWindowTest, EveryShortcutLetterIsOneControlsAndTakesTheKeyboardThere)
       {Qt::Key_A, [&] { return tabs->tabText(tabs->currentIndex()); }, "Doğum Tarihi &Aralıkları"},
       {Qt::Key_T, [&] { return tabs->tabText(tabs->currentIndex()); }, "Lis&te"},
       {Qt::Key_R, focused, "search"},
-      {Qt::Key_U, focused, "statusFilter"},
+      {Qt::Key_M, focused, "statusFilter"},
       // A check box's letter clicks it, after a moment.
       {Qt::Key_H, [&] { return focused() + (QTest::qWaitFor([&] { return errorsOnly->isChecked(); }) ? " açık" : " kapalı"); },
        "errorsOnly açık"},

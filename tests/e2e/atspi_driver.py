@@ -34,6 +34,20 @@ def wait_for(what, probe, timeout=5.0):
         time.sleep(0.05)
 
 
+def wait_equal(what, probe, want, timeout=5.0):
+    """Polls probe() until it returns `want`; fails with what it returned last."""
+    seen = []
+
+    def same():
+        seen[:] = [probe()]
+        return seen[0] == want
+    try:
+        wait_for(what, same, timeout)
+    except Failure:
+        raise Failure(f"timed out waiting for {what}: expected {want!r}, got "
+                      f"{seen[0] if seen else None!r}") from None
+
+
 def children(node):
     return [node.getChildAtIndex(i) for i in range(node.childCount)]
 
