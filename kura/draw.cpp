@@ -159,7 +159,8 @@ std::string ResultJson(const DrawResult& result, const DrawList& list, const Res
 std::variant<CheckReport, std::string> CheckDraw(std::string_view keptJson, const DrawResult& recomputed,
                                                  const DrawList& list, const ResolvedPlan& plan) {
   const json kept = json::parse(keptJson, nullptr, /*allow_exceptions=*/false);
-  if (kept.is_discarded() || !kept.is_object() || kept.value("kind", "") != "yasliste kura sonucu") {
+  const auto kind = kept.is_object() ? kept.find("kind") : kept.end();
+  if (kind == kept.end() || *kind != "yasliste kura sonucu") {
     return std::string("Kayıtlı kura sonucu okunamadı: yasliste'nin yazdığı bir sonuç dosyası değil.");
   }
   CheckReport report;

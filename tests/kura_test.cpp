@@ -452,7 +452,14 @@ TEST(KuraCheck, SameResultOrTheCauseOfTheDifference) {
   EXPECT_NE(list2.differences.front().find("Liste değişmiş"), std::string::npos);
 
   EXPECT_TRUE(std::holds_alternative<std::string>(kura::CheckDraw("{}", DrawOf(plan, draw, "1"), draw, plan)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(kura::CheckDraw("not json", DrawOf(plan, draw, "1"), draw, plan)));
+  // Whatever a file holds, a sentence and never an exception.
+  for (const char* broken : {"not json", R"({"kind": 1})", R"([1])",
+                             R"({"kind": "yasliste kura sonucu", "fingerprint": 5})",
+                             R"({"kind": "yasliste kura sonucu", "fingerprint": "", "plan_digest": "", "seed": "",
+                                 "results": [{"number": "1"}]})"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(kura::CheckDraw(broken, DrawOf(plan, draw, "1"), draw, plan)))
+        << broken;
+  }
 }
 
 TEST(KuraPlan, FileRoundTripsAndFaultsAreNamed) {
