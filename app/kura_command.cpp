@@ -156,6 +156,9 @@ std::variant<Options, int> Parse(const std::vector<std::string>& args) {
   }
   if (!o.plan) return Fail("kura planı verilmedi (--plan DOSYA). Yardım için: yasliste kura --help");
   if (o.check && !o.seed) return Fail("--check, kuranın tohumunu da ister (--seed).");
+  if (o.check && (!o.outputs.empty() || !o.publics.empty() || o.result)) {
+    return Fail("--check yalnız denetler, dosya yazmaz; --output, --public ve --result ile birlikte verilmez.");
+  }
   if (o.result && !o.seed) return Fail("--result bir kura sonucu yazar; tohumu --seed ile verin.");
   return o;
 }

@@ -175,6 +175,8 @@ class Kura(unittest.TestCase):
             (("--plan", PLAN, LIST, "--output", self.path("x.txt")), ".pdf, .csv ya da .xlsx"),
             (("--plan", PLAN, "--check", self.path("yok.json"), LIST), "--seed"),
             (("--plan", PLAN, "--seed", "1", "--check", self.path("yok.json"), LIST), "açılamadı"),
+            (("--plan", PLAN, "--seed", "1", "--check", self.path("yok.json"), LIST, "--output", self.path("x.pdf")),
+             "yalnız denetler"),
         ]
         for args, says in cases:
             with self.subTest(args=args):
