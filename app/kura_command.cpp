@@ -199,9 +199,14 @@ void Summarise(const kura::ResolvedPlan& plan, const kura::DrawList& draw) {
               << plan.plan.groups[g].places << " yer\n";
   }
   if (!draw.excluded.empty()) {
+    // The first ones here, to be seen at once; all of them on the draw list.
+    constexpr std::size_t kShown = 20;
     std::cerr << "yasliste kura: kuraya katılamayan " << draw.excluded.size() << " başvuru:\n";
-    for (const kura::Applicant& a : draw.excluded) {
-      std::cerr << "  " << a.record << ". satır: " << a.reason << '\n';
+    for (std::size_t i = 0; i < std::min(kShown, draw.excluded.size()); ++i) {
+      std::cerr << "  " << draw.excluded[i].record << ". satır: " << draw.excluded[i].reason << '\n';
+    }
+    if (draw.excluded.size() > kShown) {
+      std::cerr << "  … ve " << draw.excluded.size() - kShown << " başvuru daha; hepsi kura listesinde.\n";
     }
   }
 }
