@@ -292,7 +292,7 @@ int RunKura(const std::vector<std::string>& args, const char* version) {
   auto loaded = Load(o);
   if (const int* status = std::get_if<int>(&loaded)) return *status;
   const Loaded& in = std::get<Loaded>(loaded);
-  const std::string footer = std::string("yasliste ") + version + " — " + Formatted("%d.%m.%Y %H:%M");
+  const std::string footer = std::string("yasliste ") + version + " · " + Formatted("%d.%m.%Y %H:%M");
 
   if (!o.seed) {
     return WriteAll(
@@ -309,7 +309,7 @@ int RunKura(const std::vector<std::string>& args, const char* version) {
   act.time = o.time.value_or(Formatted("%H:%M"));
   act.place = o.place;
   act.seedHow = o.seedHow;
-  act.version = version;
+  act.program = std::string("yasliste ") + version;
   if (o.result) {
     if (auto why = classlist::WriteTextFile(*o.result, kura::ResultJson(result, in.draw, in.plan), o.input)) {
       return Fail(*why);

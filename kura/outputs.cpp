@@ -212,7 +212,7 @@ Document RecordDocument(const ApplicantList& list, const ResolvedPlan& plan, con
                               {"Yer", orDash(act.place)},
                               {"Kural takımı", rules.name},
                               {"Mevzuat", rules.regulation + " (okul öncesi kayıt önceliği: madde 11/5)"},
-                              {"Program", "yasliste " + act.version},
+                              {"Program", orDash(act.program)},
                               {"Başvuru listesi", orDash(list.source)}}));
 
   doc.blocks.push_back(Heading("Gruplar ve yerler"));

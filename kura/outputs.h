@@ -22,7 +22,7 @@ struct DrawAct {
   std::string time;      // "10:30"
   std::string place;     // "Okul konferans salonu"
   std::string seedHow;   // "Velilerin attığı iki zar, sırasıyla"
-  std::string version;   // the program's
+  std::string program;   // the program that drew, with its version: "yasliste 1.0.0.1"
   std::vector<std::string> commission;  // the titles the signature lines are for
 };
 

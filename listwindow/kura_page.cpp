@@ -400,7 +400,8 @@ QString KuraPage::OutcomeSummary() const {
 
 kura::DrawAct KuraPage::Act() const {
   const auto text = [](const QLineEdit* field) { return field->text().trimmed().toStdString(); };
-  return {text(date_), text(time_), text(place_), text(seedHow_), YAS_VERSION, kura::DefaultCommission()};
+  return {text(date_), text(time_), text(place_), text(seedHow_), "Kayıt Listesi " YAS_VERSION,
+          kura::DefaultCommission()};
 }
 
 void KuraPage::RefreshButtons() {
