@@ -319,7 +319,7 @@ int RunKura(const std::vector<std::string>& args, const char* version) {
       o, o.result.has_value(),
       [&](bool masked) { return kura::ResultTable(in.applicants, in.plan, in.draw, result, masked); },
       [&](bool masked) {
-        return masked ? kura::PublicResultDocument(in.applicants, in.plan, in.draw, result, footer)
+        return masked ? kura::PublicResultDocument(in.plan, in.draw, result, footer)
                       : kura::RecordDocument(in.applicants, in.plan, in.draw, result, in.rules, act, footer);
       });
   if (status == kDone) std::cerr << "yasliste kura: tohum: " << result.seed << '\n';

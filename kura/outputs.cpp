@@ -103,9 +103,8 @@ std::vector<DocumentBlock> HowTheOrderIsMade() {
          "Tabloda anahtarların ilk " + std::to_string(kPrintedKeyDigits) + " hanesi gösterilmiştir.")};
 }
 
-std::vector<DocumentBlock> GroupTables(const ApplicantList& list, const ResolvedPlan& plan, const DrawList& draw,
-                                       const DrawResult& result, bool masked) {
-  (void)list;
+std::vector<DocumentBlock> GroupTables(const ResolvedPlan& plan, const DrawList& draw, const DrawResult& result,
+                                       bool masked) {
   std::vector<DocumentBlock> blocks;
   for (std::size_t g = 0; g < result.groups.size(); ++g) {
     const Group& group = plan.plan.groups[g];
@@ -252,7 +251,7 @@ Document RecordDocument(const ApplicantList& list, const ResolvedPlan& plan, con
   doc.blocks.push_back(Facts({{"Tohum nasıl üretildi", orDash(act.seedHow)}}));
   for (DocumentBlock& block : HowTheOrderIsMade()) doc.blocks.push_back(std::move(block));
 
-  for (DocumentBlock& block : GroupTables(list, plan, draw, result, /*masked=*/false)) {
+  for (DocumentBlock& block : GroupTables(plan, draw, result, /*masked=*/false)) {
     doc.blocks.push_back(std::move(block));
   }
   doc.blocks.push_back(Heading("Kuraya katılamayanlar (" + std::to_string(draw.excluded.size()) + ")"));
@@ -268,7 +267,7 @@ Document RecordDocument(const ApplicantList& list, const ResolvedPlan& plan, con
   return doc;
 }
 
-Document PublicResultDocument(const ApplicantList& list, const ResolvedPlan& plan, const DrawList& draw,
+Document PublicResultDocument(const ResolvedPlan& plan, const DrawList& draw,
                               const DrawResult& result, const std::string& footer) {
   Document doc;
   doc.title = "Kura Sonucu (ilan için)";
@@ -279,7 +278,7 @@ Document PublicResultDocument(const ApplicantList& list, const ResolvedPlan& pla
   doc.blocks.push_back(Paragraph(
       "Adlar gizlenmiştir; kendi çocuğunuzu kura numarasından bulabilirsiniz. Sonucu, ilan edilen liste, "
       "plan ve tohumla yasliste kura --check ile kendiniz de denetleyebilirsiniz."));
-  for (DocumentBlock& block : GroupTables(list, plan, draw, result, /*masked=*/true)) {
+  for (DocumentBlock& block : GroupTables(plan, draw, result, /*masked=*/true)) {
     doc.blocks.push_back(std::move(block));
   }
   if (!draw.excluded.empty()) {
@@ -341,9 +340,7 @@ Table DrawListTable(const ApplicantList& list, const ResolvedPlan& plan, const D
     AppendListCells(row, a, list, masked);
     row.push_back(a.birth ? NumberCell(a.months) : formats::Cell{});
     row.push_back(TextCell(a.reason));
-    table.rows.push_back(std::move(row));
-    table.statuses.push_back(status);
-    ++table.counts[status];
+    table.Add(std::move(row), status);
   };
   for (const Applicant& a : draw.applicants) add(a, a.noDraw ? 1 : 0);
   for (const Applicant& a : draw.excluded) add(a, 2);
@@ -374,9 +371,7 @@ Table ResultTable(const ApplicantList& list, const ResolvedPlan& plan, const Dra
     AppendListCells(row, a, list, masked);
     row.push_back(a.birth ? NumberCell(a.months) : formats::Cell{});
     row.push_back(TextCell(a.reason));
-    table.rows.push_back(std::move(row));
-    table.statuses.push_back(status);
-    ++table.counts[status];
+    table.Add(std::move(row), status);
   };
   for (const GroupResult& g : result.groups) {
     for (const Placement& p : g.placed) add(draw.applicants[p.applicant], &p, p.outcome == Outcome::NoDraw ? 1 : 0);

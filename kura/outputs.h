@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enrolment/rule_set.h"
@@ -37,9 +38,8 @@ formats::Document RecordDocument(const ApplicantList& list, const ResolvedPlan& 
                                  const DrawList& draw, const DrawResult& result,
                                  const enrolment::RuleSet& rules, const DrawAct& act,
                                  const std::string& footer);
-formats::Document PublicResultDocument(const ApplicantList& list, const ResolvedPlan& plan,
-                                       const DrawList& draw, const DrawResult& result,
-                                       const std::string& footer);
+formats::Document PublicResultDocument(const ResolvedPlan& plan, const DrawList& draw,
+                                       const DrawResult& result, const std::string& footer);
 
 // A table for a ListWriter: Begin(info), Add each row with its status, Finish(counts).
 struct Table {
@@ -47,6 +47,12 @@ struct Table {
   std::vector<formats::Row> rows;
   std::vector<std::size_t> statuses;
   std::vector<std::size_t> counts;
+
+  void Add(formats::Row row, std::size_t status) {
+    rows.push_back(std::move(row));
+    statuses.push_back(status);
+    ++counts[status];
+  }
 };
 
 // Kura No, Grup, Öncelik, Kurasız, the list's columns (or the masked name), Ay; those who

@@ -163,7 +163,7 @@ bool KuraPage::Export(Output what, const QString& path) {
       break;
     case Output::PublicList:
       if (pdf)
-        return WriteDocument(kura::PublicResultDocument(p.list, p.plan, p.draw, *result_, footer.toStdString()), path);
+        return WriteDocument(kura::PublicResultDocument(p.plan, p.draw, *result_, footer.toStdString()), path);
       if (table) return WriteTable(kura::ResultTable(p.list, p.plan, p.draw, *result_, true), path);
       break;
     case Output::ResultJson:

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "classlist/output_file.h"
+#include "tests/command_output.h"
 #include "tests/offscreen_environment.h"
 
 namespace {
@@ -94,17 +95,8 @@ Document Record(int rows) {
   return doc;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string Quoted(const fs::path& file) { return "'" + file.string() + "'"; }
+using yas::testing_support::Output;
+using yas::testing_support::Quoted;
 
 // Each page's lines, as pdftotext -layout lays them out.
 std::vector<std::vector<std::string>> Pages(const fs::path& file) {

@@ -20,6 +20,7 @@
 #include "kura/draw.h"
 #include "kura/draw_key.h"
 #include "kura/outputs.h"
+#include "tests/command_output.h"
 
 namespace {
 
@@ -90,20 +91,8 @@ kura::DrawResult DrawOf(const kura::ResolvedPlan& plan, const kura::DrawList& li
   return std::get<kura::DrawResult>(drawn);
 }
 
-// What a shell command prints.
-std::string Shell(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  std::array<char, 4096> buffer{};
-  while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()) != nullptr) out += buffer.data();
-  return out;
-}
-
-std::string ShellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using yas::testing_support::Output;
+using yas::testing_support::Quoted;
 
 std::vector<Child> FiveYearOlds(int count, const std::string& area = "") {
   std::vector<Child> children;
@@ -117,10 +106,10 @@ std::vector<Child> FiveYearOlds(int count, const std::string& area = "") {
 TEST(KuraKey, MatchesPythonHashlibAndSha256sum) {
   const std::string seed = "3 6 1 4 2 — Şükrü'nün zarı";
   const std::string fingerprint = kura::Sha256Hex("liste");
-  const std::string python = Shell("/usr/bin/python3 -c 'import hashlib,sys; "
+  const std::string python = Output("/usr/bin/python3 -c 'import hashlib,sys; "
                                  "print(hashlib.sha256((sys.argv[1]+\"\\n\"+sys.argv[2]+\"\\n17\\n\").encode()).hexdigest())' " +
-                                 ShellQuoted(seed) + " " + fingerprint);
-  const std::string shell = Shell("printf '%s\\n%s\\n%s\\n' " + ShellQuoted(seed) + " " + fingerprint +
+                                 Quoted(seed) + " " + fingerprint);
+  const std::string shell = Output("printf '%s\\n%s\\n%s\\n' " + Quoted(seed) + " " + fingerprint +
                                 " 17 | sha256sum | cut -d' ' -f1");
   EXPECT_EQ(kura::DrawKey(seed, fingerprint, 17) + "\n", python);
   EXPECT_EQ(kura::DrawKey(seed, fingerprint, 17) + "\n", shell);
@@ -134,13 +123,13 @@ TEST(KuraDraw, KnownAnswerRecomputedWithShellTools) {
   const kura::ResolvedPlan plan = Resolve(PlanWith(3, 1, 1), list);
   const kura::DrawList draw = kura::MakeDrawList(list, plan);
   const std::string normal = kura::FingerprintText(draw, plan, list);
-  EXPECT_EQ(Shell("printf '%s' " + ShellQuoted(normal) + " | sha256sum | cut -d' ' -f1"), draw.fingerprint + "\n");
+  EXPECT_EQ(Output("printf '%s' " + Quoted(normal) + " | sha256sum | cut -d' ' -f1"), draw.fingerprint + "\n");
 
   const std::string seed = "4 2 6";
-  const std::string script = "for n in 1 2 3 4 5 6 7; do printf '%s\\n%s\\n%s\\n' " + ShellQuoted(seed) + " " +
+  const std::string script = "for n in 1 2 3 4 5 6 7; do printf '%s\\n%s\\n%s\\n' " + Quoted(seed) + " " +
                              draw.fingerprint + " $n | sha256sum | sed \"s/ .*/ $n/\"; done | LC_ALL=C sort | "
                              "cut -d' ' -f2 | tr '\\n' ' '";
-  const std::string expected = Shell(script);
+  const std::string expected = Output(script);
   const kura::DrawResult result = DrawOf(plan, draw, seed);
   std::string order;
   for (const kura::Placement& p : result.groups[0].placed) order += std::to_string(draw.applicants[p.applicant].number) + " ";

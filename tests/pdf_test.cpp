@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/list_fixtures.h"
+#include "tests/command_output.h"
 #include "tests/offscreen_environment.h"
 
 namespace {
@@ -113,17 +114,8 @@ testing::AssertionResult Succeeded(const std::optional<FormatError>& error) {
   return testing::AssertionFailure() << "error " << int(error->kind) << ": " << error->message;
 }
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-std::string Quoted(const fs::path& file) { return "'" + file.string() + "'"; }
+using yas::testing_support::Output;
+using yas::testing_support::Quoted;
 
 // The text of each page, as pdftotext lays it out.
 std::vector<std::string> Pages(const fs::path& file) {
